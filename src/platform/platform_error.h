@@ -1,0 +1,18 @@
+// A failure of the platform layer (a file that cannot be created, opened or read, a picture
+// that cannot be decoded). The message is the text the error box shows, before its full stop.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class PlatformError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The text of the error box: the message, with a full stop appended when it is not empty
+// and its last character sorts after "." (character code above 0x2E).
+inline std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) return message + ".";
+  return message;
+}

@@ -1,0 +1,92 @@
+// A raster: a grid of colour values with a pen and a brush, and the canvas operations the
+// editor paints with. Every operation clips to the pixels: coordinates far outside, reversed
+// corners or huge pen widths never read or write outside the raster and cost at most a pass
+// over it.
+//
+// Copies are cheap: they share their pixels until one of them is drawn on (copy on write),
+// and behave as independent copies.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/colour.h"
+
+struct Pen {
+  Colour colour = clBlack;
+  int width = 1;  // below 1 counts as 1
+};
+
+struct Brush {
+  Colour colour = clWhite;
+};
+
+class Raster {
+ public:
+  Raster() = default;  // empty: 0 × 0, no pixels
+  Raster(int width, int height, Colour fill = clWhite);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool isEmpty() const { return width_ == 0 || height_ == 0; }
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  // NoColour outside the raster.
+  Colour pixel(int x, int y) const;
+  // Ignored outside the raster; NoColour paints black.
+  void setPixel(int x, int y, Colour colour);
+
+  // Direct row access for codecs and bulk copies; y must be inside the raster.
+  const Colour* row(int y) const;
+  Colour* mutableRow(int y);
+
+  Pen pen;
+  Brush brush;
+
+  // Fills left <= x < right, top <= y < bottom with the brush. Reversed edges fill nothing.
+  void fillRect(int left, int top, int right, int bottom);
+
+  // Line from the current position to (x, y) with the pen; the end point becomes the current
+  // position. A 1-pixel pen steps along the longer axis and leaves out the end point, so
+  // lines joined end to start never paint a pixel twice. A wider pen covers every pixel within
+  // half its width of the segment (round caps):
+  //
+  //   width 8 from (4,4) to (20,4):  y = 0..8, x = 0..24, minus the corners beyond radius 4
+  void moveTo(int x, int y);
+  void lineTo(int x, int y);
+
+  // Rectangle and ellipse through two opposite corners, in either order. The interior takes
+  // the brush; the outline takes the pen, covering the pixels within half the pen width of the
+  // figure's path (for a 1-pixel pen, the pixels on it). The rectangle's path runs through both
+  // corners; the ellipse is the one inscribed in that rectangle. A figure of zero width or
+  // height has no interior and its outline is the segment between the corners.
+  void rectangle(int x1, int y1, int x2, int y2);
+  void ellipse(int x1, int y1, int x2, int y2);
+
+  // Paints with the brush every pixel of `colour` joined to (x, y) through pixels of that colour
+  // sharing a side (4-connected). Nothing happens when (x, y) lies outside or is another colour.
+  void floodFillSurface(int x, int y, Colour colour);
+
+  // Copies `source` over this raster with its top-left corner at (x, y), clipped.
+  void draw(int x, int y, const Raster& source);
+
+  // True while the two rasters share one pixel store (they are unchanged copies of each other).
+  bool sharesPixelsWith(const Raster& other) const;
+
+ private:
+  struct Segment {
+    double x1, y1, x2, y2;
+  };
+  void strokePath(const std::vector<Segment>& path);
+  void detach();
+
+  int width_ = 0;
+  int height_ = 0;
+  std::shared_ptr<std::vector<Colour>> pixels_;
+  int penX_ = 0;
+  int penY_ = 0;
+};
+
+// Same size and the same colour at every pixel (pen and brush do not count).
+bool SamePixels(const Raster& a, const Raster& b);

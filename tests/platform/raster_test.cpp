@@ -1,0 +1,248 @@
+#include "platform/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The raster as rows of characters: '#' for `ink`, '.' for anything else.
+std::vector<std::string> Picture(const Raster& r, Colour ink = clBlack) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < r.height(); ++y) {
+    std::string line;
+    for (int x = 0; x < r.width(); ++x) line += r.pixel(x, y) == ink ? '#' : '.';
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+int CountOf(const Raster& r, Colour c) {
+  int n = 0;
+  for (int y = 0; y < r.height(); ++y)
+    for (int x = 0; x < r.width(); ++x) n += r.pixel(x, y) == c;
+  return n;
+}
+
+TEST(Raster, NewRasterIsWhiteAndReadsOutsideGiveNoColour) {
+  Raster r(3, 2);
+  EXPECT_EQ(r.pixel(0, 0), clWhite);
+  EXPECT_EQ(r.pixel(2, 1), clWhite);
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {3, 0}, {0, 2}, {INT_MIN, INT_MAX}})
+    EXPECT_EQ(r.pixel(x, y), NoColour) << x << "," << y;
+  EXPECT_TRUE(Raster().isEmpty());
+  EXPECT_TRUE(Raster(-5, 10).isEmpty());
+  EXPECT_EQ(Raster().pixel(0, 0), NoColour);
+}
+
+TEST(Raster, ColoursReadBackUnchangedAndNoColourPaintsBlack) {
+  Raster r(2, 1);
+  r.setPixel(0, 0, 0x123456);
+  EXPECT_EQ(r.pixel(0, 0), 0x123456u);
+  r.setPixel(1, 0, NoColour);
+  EXPECT_EQ(r.pixel(1, 0), clBlack);
+  r.brush.colour = NoColour;
+  r.fillRect(0, 0, 2, 1);
+  EXPECT_EQ(CountOf(r, clBlack), 2);
+}
+
+TEST(Raster, FillRectExcludesRightAndBottomAndClips) {
+  Raster r(6, 4);
+  r.brush.colour = clBlack;
+  r.fillRect(1, 1, 3, 3);
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{"......", ".##...", ".##...", "......"}));
+  r.fillRect(4, 3, 2, 1);  // reversed: nothing
+  r.fillRect(INT_MIN, INT_MIN, INT_MIN + 1, INT_MAX);
+  EXPECT_EQ(CountOf(r, clBlack), 4);
+  r.fillRect(5, -100, INT_MAX, INT_MAX);
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{".....#", ".##..#", ".##..#", ".....#"}));
+}
+
+TEST(Raster, ThinLinesLeaveOutTheEndPoint) {
+  Raster r(5, 5);
+  r.moveTo(0, 0);
+  r.lineTo(4, 4);
+  r.moveTo(4, 0);
+  r.lineTo(4, 3);
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{"#...#", ".#..#", "..#.#", "...#.", "....."}));
+  Raster g(5, 1);
+  g.moveTo(0, 0);
+  g.lineTo(0, 0);  // zero length: nothing
+  EXPECT_EQ(CountOf(g, clBlack), 0);
+}
+
+TEST(Raster, ThinLinesFromFarOutsideOnlyTouchTheirCrossing) {
+  Raster r(4, 4);
+  r.moveTo(INT_MIN, 1);
+  r.lineTo(INT_MAX, 1);
+  r.moveTo(2, INT_MAX);
+  r.lineTo(2, INT_MIN);
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{"..#.", "####", "..#.", "..#."}));
+}
+
+TEST(Raster, WidePenCoversPixelsWithinHalfItsWidth) {
+  Raster r(12, 9);
+  r.pen.width = 4;
+  r.moveTo(3, 4);
+  r.lineTo(8, 4);
+  // Radius 2 around the segment (3,4)-(8,4), round caps.
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{
+                            "............",
+                            "............",
+                            "...######...",
+                            "..########..",
+                            ".##########.",
+                            "..########..",
+                            "...######...",
+                            "............",
+                            "............",
+                        }));
+}
+
+TEST(Raster, CellLineRuleTakesBothCellsWhereTheSegmentPassesBetween) {
+  // A line through cell centres with an 8-pixel pen takes the cells whose centre it covers:
+  // from cell (0, 0) to cell (2, 1), both (1, 0) and (1, 1) are taken.
+  Raster r(24, 16);
+  r.pen.width = 8;
+  r.moveTo(4, 4);
+  r.lineTo(20, 12);
+  std::string taken;
+  for (int cy = 0; cy < 2; ++cy)
+    for (int cx = 0; cx < 3; ++cx) taken += r.pixel(8 * cx + 4, 8 * cy + 4) == clBlack ? '#' : '.';
+  EXPECT_EQ(taken, "##."
+                   ".##");
+}
+
+TEST(Raster, RectangleThroughCornersInEitherOrder) {
+  const std::vector<std::string> expected{".......", ".#####.", ".#ooo#.", ".#####.", "......."};
+  for (auto [x1, y1, x2, y2] : std::vector<std::array<int, 4>>{
+           {1, 1, 5, 3}, {5, 3, 1, 1}, {1, 3, 5, 1}, {5, 1, 1, 3}}) {
+    Raster r(7, 5);
+    r.brush.colour = clRed;
+    r.rectangle(x1, y1, x2, y2);
+    std::vector<std::string> seen = Picture(r);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x)
+        if (r.pixel(x, y) == clRed) seen[y][x] = 'o';
+    EXPECT_EQ(seen, expected) << x1 << "," << y1 << " " << x2 << "," << y2;
+  }
+}
+
+TEST(Raster, EllipseInscribedInTheCorners) {
+  Raster r(11, 11);
+  r.brush.colour = clRed;
+  r.ellipse(0, 0, 10, 10);
+  EXPECT_EQ(r.pixel(5, 5), clRed);     // centre: interior
+  EXPECT_EQ(r.pixel(0, 5), clBlack);   // on the path
+  EXPECT_EQ(r.pixel(10, 5), clBlack);  // the far corner's side is on the path too
+  EXPECT_EQ(r.pixel(5, 0), clBlack);
+  EXPECT_EQ(r.pixel(0, 0), clWhite);  // corners of the box lie outside
+  EXPECT_EQ(r.pixel(10, 10), clWhite);
+  Raster reversed(11, 11);
+  reversed.brush.colour = clRed;
+  reversed.ellipse(10, 10, 0, 0);
+  EXPECT_TRUE(SamePixels(r, reversed));
+}
+
+TEST(Raster, DrawingAFigureAgainInWhiteErasesItExactly) {
+  // The rubber band: silver figure, then the same figure in white leaves a white raster.
+  Raster r(257, 257);
+  r.pen.width = 8;
+  for (int figure = 0; figure < 3; ++figure) {
+    r.pen.colour = clSilver;
+    r.brush.colour = clSilver;
+    if (figure == 0) r.rectangle(12, 20, 252, 260);
+    if (figure == 1) r.ellipse(-12, 28, 100, 300);
+    if (figure == 2) (r.moveTo(4, 252), r.lineTo(180, 20));
+    EXPECT_GT(CountOf(r, clSilver), 0);
+    r.pen.colour = clWhite;
+    r.brush.colour = clWhite;
+    if (figure == 0) r.rectangle(12, 20, 252, 260);
+    if (figure == 1) r.ellipse(-12, 28, 100, 300);
+    if (figure == 2) (r.moveTo(4, 252), r.lineTo(180, 20));
+    EXPECT_EQ(CountOf(r, clWhite), 257 * 257) << figure;
+  }
+}
+
+TEST(Raster, HostileFiguresStayInsideTheRaster) {
+  Raster r(16, 16);
+  r.pen.width = INT_MAX;
+  r.brush.colour = clRed;
+  r.rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  r.ellipse(INT_MAX, INT_MIN, INT_MIN, INT_MAX);
+  r.moveTo(INT_MIN, INT_MAX);
+  r.lineTo(INT_MAX, INT_MIN);
+  EXPECT_EQ(r.width(), 16);
+  EXPECT_EQ(CountOf(r, clBlack) + CountOf(r, clRed), 256);
+  Raster thin(8, 8);
+  thin.pen.width = -3;  // counts as 1
+  thin.rectangle(-1000000, 3, 1000000, 3);
+  EXPECT_EQ(Picture(thin)[3], "########");
+}
+
+TEST(Raster, FloodFillSurfaceIsFourConnected) {
+  Raster r(5, 5);
+  r.brush.colour = clSilver;
+  // Two silver blocks that touch only at a corner, and one joined by a side.
+  r.fillRect(0, 0, 2, 2);
+  r.fillRect(2, 2, 4, 4);
+  r.fillRect(4, 2, 5, 3);
+  r.brush.colour = clBlack;
+  r.floodFillSurface(3, 3, clSilver);
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{".....", ".....", "..###", "..##.", "....."}));
+  EXPECT_EQ(CountOf(r, clSilver), 4);
+}
+
+TEST(Raster, FloodFillDoesNothingOutsideOrOnAnotherColour) {
+  Raster r(4, 4);
+  r.brush.colour = clBlack;
+  r.floodFillSurface(4, 0, clWhite);
+  r.floodFillSurface(-1, 260, clWhite);
+  r.floodFillSurface(0, 0, clSilver);
+  EXPECT_EQ(CountOf(r, clWhite), 16);
+  r.brush.colour = clWhite;  // filling with the colour itself changes nothing and ends
+  r.floodFillSurface(0, 0, clWhite);
+  EXPECT_EQ(CountOf(r, clWhite), 16);
+}
+
+TEST(Raster, FloodFillOfAMazeReachesEveryJoinedPixel) {
+  // A serpentine path: each row joined to the next at alternating ends.
+  Raster r(9, 9, clBlack);
+  r.brush.colour = clWhite;
+  for (int y = 0; y < 9; y += 2) r.fillRect(0, y, 9, y + 1);
+  for (int y = 1; y < 9; y += 2) r.fillRect(y % 4 == 1 ? 8 : 0, y, y % 4 == 1 ? 9 : 1, y + 1);
+  r.brush.colour = clRed;
+  r.floodFillSurface(0, 0, clWhite);
+  EXPECT_EQ(CountOf(r, clWhite), 0);
+  EXPECT_EQ(CountOf(r, clRed), 5 * 9 + 4);
+}
+
+TEST(Raster, DrawCopiesClippedAndEmptySourceChangesNothing) {
+  Raster target(4, 3);
+  Raster source(3, 3, clRed);
+  source.setPixel(0, 0, clBlue);
+  target.draw(2, -1, source);
+  EXPECT_EQ(Picture(target, clRed), (std::vector<std::string>{"..##", "..##", "...."}));
+  target.draw(INT_MAX, INT_MIN, source);
+  target.draw(0, 0, Raster());
+  EXPECT_EQ(Picture(target, clRed), (std::vector<std::string>{"..##", "..##", "...."}));
+}
+
+TEST(Raster, CopiesShareStorageButBehaveAsIndependent) {
+  Raster original(8, 8);
+  Raster copy = original;
+  EXPECT_TRUE(copy.sharesPixelsWith(original));
+  copy.setPixel(1, 1, clRed);
+  EXPECT_FALSE(copy.sharesPixelsWith(original));
+  EXPECT_EQ(original.pixel(1, 1), clWhite);
+  EXPECT_EQ(copy.pixel(1, 1), clRed);
+  Raster third = copy;
+  third.brush.colour = clBlue;
+  third.fillRect(0, 0, 8, 8);
+  EXPECT_EQ(copy.pixel(0, 0), clWhite);
+}
+
+}  // namespace
