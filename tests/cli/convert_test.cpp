@@ -1,0 +1,264 @@
+#include "cli/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <QSize>
+#include <QString>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../icon/file_builders.h"
+#include "../icon/temporary_folder.h"
+#include "icon/composition.h"
+#include "icon/dib.h"
+#include "icon/icon_file.h"
+#include "platform/platform_error.h"
+#include "platform/system_metrics.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Result RunInProcess(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunConvert(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Runs the real executable with stdout and stderr sent to files in `folder`.
+Result RunExecutable(const TemporaryFolder& folder, const std::vector<std::string>& args) {
+  const std::string outPath = folder / "stdout.txt";
+  const std::string errPath = folder / "stderr.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(ICONDRAW_CONVERT_PATH)};
+    for (const std::string& arg : args)
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(ICONDRAW_CONVERT_PATH, argv.data());
+    ::_exit(127);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  const Bytes out = ReadBytes(outPath);
+  const Bytes err = ReadBytes(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
+          std::string(err.begin(), err.end())};
+}
+
+// A 32 × 32 drawing in palette colours with some pixels in `transparent`.
+Raster PaletteDrawing(Colour transparent) {
+  Raster drawing(32, 32, transparent);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if ((x + y) % 4 != 0) drawing.setPixel(x, y, kStandardPalette[(3 * x + y) % 16]);
+  return drawing;
+}
+
+// A 24-bit bottom-up bitmap file of the picture.
+Bytes BitmapOf(const Raster& picture) {
+  std::vector<std::vector<std::uint32_t>> rows(picture.height());
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      rows[y].push_back(file_builders::Bgr(picture.pixel(x, y)));
+  file_builders::BmpSpec spec;
+  spec.width = picture.width();
+  spec.height = picture.height();
+  spec.pixels = file_builders::PackRows(rows, 24);
+  return file_builders::BuildBmp(spec);
+}
+
+// The file the editor's Save writes once its cells hold `drawing`.
+Bytes SaveOf(const Raster& drawing, Colour transparent) {
+  return *IconFileImage(Icon(ComposeIconImage(drawing, transparent, StandardIconSize())));
+}
+
+QImage ReadWithQt(const std::string& path, const char* format) {
+  QImageReader reader(QString::fromStdString(path), format);
+  QImage image = reader.read();
+  return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(Convert, HelpGoesToStandardOutput) {
+  const Result result = RunInProcess({"--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("Usage: icondraw-convert [--transparent RRGGBB] INPUT OUTPUT"),
+            std::string::npos);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(Convert, BadArgumentsAreAUsageErrorAndWriteNothing) {
+  TemporaryFolder folder;
+  const std::string input = folder / "in.ico";
+  WriteBytes(input, SaveOf(PaletteDrawing(clWhite), clWhite));
+  const std::string output = folder / "out.ico";
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {input},
+      {input, output, folder / "third.ico"},
+      {"--transparent", input, output},  // "in.ico" is no colour
+      {input, output, "--transparent"},
+      {"--transparent", "GG0000", input, output},
+      {"--transparent", "FFF", input, output},
+      {"--transparent", "#FFFFFF", input, output},
+      {"--transparent=1234567", input, output},
+      {"--colour", "FFFFFF", input, output},
+      {"-x", input, output},
+      {input, folder / "out.png"},
+      {input, folder / "out"},
+  };
+  for (const auto& args : cases) {
+    const Result result = RunInProcess(args);
+    std::string joined;
+    for (const auto& a : args)
+      joined += a + " ";
+    EXPECT_EQ(result.status, 2) << joined;
+    EXPECT_EQ(result.err.rfind("icondraw-convert: ", 0), 0u) << joined;
+    EXPECT_EQ(result.out, "") << joined;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.ico"}) << joined;
+  }
+}
+
+TEST(Convert, IconWrittenBySaveConvertsToTheSameBytes) {
+  TemporaryFolder folder;
+  const Bytes saved = SaveOf(PaletteDrawing(clWhite), clWhite);
+  WriteBytes(folder / "in.ico", saved);
+  for (const std::string name : {"out.ico", "OUT2.ICO", "out3.Ico"}) {
+    const Result result = RunInProcess({folder / "in.ico", folder / name});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out + result.err, "");
+    EXPECT_EQ(ReadBytes(folder / name), saved) << name;
+  }
+}
+
+TEST(Convert, BitmapConvertsToTheIconTheEditorComposes) {
+  // The bitmap holds the drawing in palette colours on a teal ground; teal is transparent.
+  const Raster drawing = PaletteDrawing(clTeal);
+  TemporaryFolder folder;
+  WriteBytes(folder / "in.bmp", BitmapOf(drawing));
+  const Result result =
+      RunInProcess({"--transparent", "008080", folder / "in.bmp", folder / "out.ico"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(folder / "out.ico"), SaveOf(drawing, clTeal));
+}
+
+TEST(Convert, BitmapOutputIsTheDrawingAs24BitsBottomUp) {
+  // An icon with a transparent left half, drawn over lime.
+  IconImage image{Raster(32, 32, clWhite), Raster(32, 32, clBlack)};
+  image.mask.brush.colour = clBlack;
+  image.mask.fillRect(16, 0, 32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 16; x < 32; ++x)
+      image.colour.setPixel(x, y, kStandardPalette[(x + y) % 16]);
+  TemporaryFolder folder;
+  WriteBytes(folder / "in.ico", EncodeIconFile(image));
+
+  const Result result =
+      RunInProcess({"--transparent=00ff00", folder / "in.ico", folder / "out.bmp"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Bytes written = ReadBytes(folder / "out.bmp");
+  ASSERT_EQ(written.size(), 3126u);
+  EXPECT_EQ(Bytes(written.begin(), written.begin() + 2), (Bytes{'B', 'M'}));
+  EXPECT_EQ(written[28], 24);  // bits per pixel
+  EXPECT_EQ(written[22], 32);  // positive height: bottom-up
+  // The top-left pixel (lime) is stored in the last row, blue, green, red.
+  EXPECT_EQ(Bytes(written.begin() + 54 + 31 * 96, written.begin() + 54 + 31 * 96 + 3),
+            (Bytes{0x00, 0xFF, 0x00}));
+
+  const QImage read = ReadWithQt(folder / "out.bmp", "bmp");
+  ASSERT_FALSE(read.isNull());
+  ASSERT_EQ(read.size(), QSize(32, 32));
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const Colour expected = x < 16 ? clLime : image.colour.pixel(x, y);
+      EXPECT_EQ(read.pixel(x, y), qRgb(RedOf(expected), GreenOf(expected), BlueOf(expected)))
+          << x << "," << y;
+    }
+  }
+}
+
+TEST(Convert, FailuresNameTheErrorWriteNothingAndKeepTheOldOutput) {
+  TemporaryFolder folder;
+  const Bytes old = SaveOf(PaletteDrawing(clWhite), clWhite);
+  const std::string output = folder / "out.ico";
+  WriteBytes(output, old);
+  WriteBytes(folder / "picture.png", old);
+  WriteBytes(folder / "short.bmp", Bytes{'B', 'M', 0, 0});
+  WriteBytes(folder / "good.bmp", BitmapOf(PaletteDrawing(clWhite)));
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{folder / "missing.ico", output}, "Cannot open file " + (folder / "missing.ico") + "."},
+      {{folder / "picture.png", output}, "Unknown picture file extension (.PNG)"},
+      {{folder / "short.bmp", output}, "Stream read error."},
+      {{folder / "good.bmp", folder / "no/such/folder.ico"},
+       "Cannot create file " + (folder / "no/such/folder.ico") + "."},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunInProcess(c.args);
+    EXPECT_EQ(result.status, 1) << c.error;
+    EXPECT_EQ(result.err, "icondraw-convert: " + c.error + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadBytes(output), old);
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"good.bmp", "out.ico", "picture.png", "short.bmp"}));
+  }
+}
+
+TEST(Convert, InputAndOutputMayBeTheSameFile) {
+  TemporaryFolder folder;
+  const Raster drawing = PaletteDrawing(clWhite);
+  WriteBytes(folder / "same.bmp", BitmapOf(drawing));
+  ASSERT_EQ(RunInProcess({folder / "same.bmp", folder / "same.bmp"}).status, 0);
+  const Result result = RunInProcess({folder / "same.bmp", folder / "same.ico"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(folder / "same.ico"), SaveOf(drawing, clWhite));
+}
+
+TEST(ConvertExecutable, RunsAsAProgram) {
+  TemporaryFolder folder;
+  const Bytes saved = SaveOf(PaletteDrawing(clWhite), clWhite);
+  WriteBytes(folder / "in.ico", saved);
+
+  Result result = RunExecutable(folder, {folder / "in.ico", folder / "out.ico"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(folder / "out.ico"), saved);
+
+  result = RunExecutable(folder, {folder / "missing.ico", folder / "out.ico"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "icondraw-convert: Cannot open file " + (folder / "missing.ico") + ".\n");
+  EXPECT_EQ(ReadBytes(folder / "out.ico"), saved);
+
+  result = RunExecutable(folder, {"--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("Usage: icondraw-convert"), std::string::npos);
+
+  result = RunExecutable(folder, {folder / "in.ico"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("icondraw-convert: "), std::string::npos);
+}
+
+}  // namespace
