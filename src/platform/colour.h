@@ -8,9 +8,15 @@ using Colour = std::uint32_t;
 constexpr Colour RGBColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return Colour{red} | (Colour{green} << 8) | (Colour{blue} << 16);
 }
-constexpr std::uint8_t RedOf(Colour c) { return c & 0xFF; }
-constexpr std::uint8_t GreenOf(Colour c) { return (c >> 8) & 0xFF; }
-constexpr std::uint8_t BlueOf(Colour c) { return (c >> 16) & 0xFF; }
+constexpr std::uint8_t RedOf(Colour c) {
+  return c & 0xFF;
+}
+constexpr std::uint8_t GreenOf(Colour c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr std::uint8_t BlueOf(Colour c) {
+  return (c >> 16) & 0xFF;
+}
 
 constexpr Colour clBlack = 0x000000;
 constexpr Colour clMaroon = 0x000080;
@@ -33,4 +39,6 @@ constexpr Colour clWhite = 0xFFFFFF;
 constexpr Colour NoColour = 0xFFFFFFFF;
 
 // A value used as a pixel or fill colour: anything that is not a colour paints black.
-constexpr Colour PaintableColour(Colour c) { return (c >> 24) != 0 ? clBlack : c; }
+constexpr Colour PaintableColour(Colour c) {
+  return (c >> 24) != 0 ? clBlack : c;
+}

@@ -13,13 +13,13 @@ int ClampTo(std::int64_t v, int lo, int hi) {
 }
 
 // Squared distance from (px, py) to the segment s.
-double SquaredDistanceToSegment(double px, double py, double x1, double y1, double x2,
-                                double y2) {
+double SquaredDistanceToSegment(double px, double py, double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1;
   const double dy = y2 - y1;
   const double lengthSquared = dx * dx + dy * dy;
   double t = 0;
-  if (lengthSquared > 0) t = std::clamp(((px - x1) * dx + (py - y1) * dy) / lengthSquared, 0.0, 1.0);
+  if (lengthSquared > 0)
+    t = std::clamp(((px - x1) * dx + (py - y1) * dy) / lengthSquared, 0.0, 1.0);
   const double ex = px - (x1 + t * dx);
   const double ey = py - (y1 + t * dy);
   return ex * ex + ey * ey;
@@ -40,8 +40,7 @@ Raster::Raster(int width, int height, Colour fill)
     return;
   }
   pixels_ = std::make_shared<std::vector<Colour>>(
-      static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-      PaintableColour(fill));
+      static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), PaintableColour(fill));
 }
 
 Colour Raster::pixel(int x, int y) const {
@@ -78,7 +77,8 @@ void Raster::fillRect(int left, int top, int right, int bottom) {
   const int b = std::clamp(bottom, 0, height_);
   if (l >= r || t >= b) return;
   const Colour colour = PaintableColour(brush.colour);
-  for (int y = t; y < b; ++y) std::fill(mutableRow(y) + l, mutableRow(y) + r, colour);
+  for (int y = t; y < b; ++y)
+    std::fill(mutableRow(y) + l, mutableRow(y) + r, colour);
 }
 
 void Raster::moveTo(int x, int y) {
@@ -211,9 +211,11 @@ void Raster::floodFillSurface(int x, int y, Colour colour) {
     Colour* line = mutableRow(sy);
     if (line[sx] != colour) continue;
     int left = sx;
-    while (left > 0 && line[left - 1] == colour) --left;
+    while (left > 0 && line[left - 1] == colour)
+      --left;
     int right = sx;
-    while (right + 1 < width_ && line[right + 1] == colour) ++right;
+    while (right + 1 < width_ && line[right + 1] == colour)
+      ++right;
     std::fill(line + left, line + right + 1, paint);
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < 0 || ny >= height_) continue;

@@ -7,11 +7,19 @@ SystemMetrics& Current() {
 }
 }  // namespace
 
-IconSize StandardIconSize() { return Current().standardIconSize; }
-std::uint16_t DisplayColourCount() { return Current().displayColourCount; }
-Colour WindowTextColour() { return Current().windowTextColour; }
+IconSize StandardIconSize() {
+  return Current().standardIconSize;
+}
+std::uint16_t DisplayColourCount() {
+  return Current().displayColourCount;
+}
+Colour WindowTextColour() {
+  return Current().windowTextColour;
+}
 
 ScopedSystemMetrics::ScopedSystemMetrics(const SystemMetrics& metrics) : saved_(Current()) {
   Current() = metrics;
 }
-ScopedSystemMetrics::~ScopedSystemMetrics() { Current() = saved_; }
+ScopedSystemMetrics::~ScopedSystemMetrics() {
+  Current() = saved_;
+}

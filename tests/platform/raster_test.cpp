@@ -14,7 +14,8 @@ std::vector<std::string> Picture(const Raster& r, Colour ink = clBlack) {
   std::vector<std::string> rows;
   for (int y = 0; y < r.height(); ++y) {
     std::string line;
-    for (int x = 0; x < r.width(); ++x) line += r.pixel(x, y) == ink ? '#' : '.';
+    for (int x = 0; x < r.width(); ++x)
+      line += r.pixel(x, y) == ink ? '#' : '.';
     rows.push_back(line);
   }
   return rows;
@@ -23,7 +24,8 @@ std::vector<std::string> Picture(const Raster& r, Colour ink = clBlack) {
 int CountOf(const Raster& r, Colour c) {
   int n = 0;
   for (int y = 0; y < r.height(); ++y)
-    for (int x = 0; x < r.width(); ++x) n += r.pixel(x, y) == c;
+    for (int x = 0; x < r.width(); ++x)
+      n += r.pixel(x, y) == c;
   return n;
 }
 
@@ -111,15 +113,17 @@ TEST(Raster, CellLineRuleTakesBothCellsWhereTheSegmentPassesBetween) {
   r.lineTo(20, 12);
   std::string taken;
   for (int cy = 0; cy < 2; ++cy)
-    for (int cx = 0; cx < 3; ++cx) taken += r.pixel(8 * cx + 4, 8 * cy + 4) == clBlack ? '#' : '.';
-  EXPECT_EQ(taken, "##."
-                   ".##");
+    for (int cx = 0; cx < 3; ++cx)
+      taken += r.pixel(8 * cx + 4, 8 * cy + 4) == clBlack ? '#' : '.';
+  EXPECT_EQ(taken,
+            "##."
+            ".##");
 }
 
 TEST(Raster, RectangleThroughCornersInEitherOrder) {
   const std::vector<std::string> expected{".......", ".#####.", ".#ooo#.", ".#####.", "......."};
-  for (auto [x1, y1, x2, y2] : std::vector<std::array<int, 4>>{
-           {1, 1, 5, 3}, {5, 3, 1, 1}, {1, 3, 5, 1}, {5, 1, 1, 3}}) {
+  for (auto [x1, y1, x2, y2] :
+       std::vector<std::array<int, 4>>{{1, 1, 5, 3}, {5, 3, 1, 1}, {1, 3, 5, 1}, {5, 1, 1, 3}}) {
     Raster r(7, 5);
     r.brush.colour = clRed;
     r.rectangle(x1, y1, x2, y2);
@@ -212,8 +216,10 @@ TEST(Raster, FloodFillOfAMazeReachesEveryJoinedPixel) {
   // A serpentine path: each row joined to the next at alternating ends.
   Raster r(9, 9, clBlack);
   r.brush.colour = clWhite;
-  for (int y = 0; y < 9; y += 2) r.fillRect(0, y, 9, y + 1);
-  for (int y = 1; y < 9; y += 2) r.fillRect(y % 4 == 1 ? 8 : 0, y, y % 4 == 1 ? 9 : 1, y + 1);
+  for (int y = 0; y < 9; y += 2)
+    r.fillRect(0, y, 9, y + 1);
+  for (int y = 1; y < 9; y += 2)
+    r.fillRect(y % 4 == 1 ? 8 : 0, y, y % 4 == 1 ? 9 : 1, y + 1);
   r.brush.colour = clRed;
   r.floodFillSurface(0, 0, clWhite);
   EXPECT_EQ(CountOf(r, clWhite), 0);

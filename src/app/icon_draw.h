@@ -1,0 +1,109 @@
+// The main window. Its controls are created in the order of the layout (later ones lie on
+// top); its methods live in the file of the feature they belong to, so this class body is the
+// table of contents of the editor.
+#pragma once
+
+#include <QWidget>
+
+#include "editor/cell_geometry.h"
+#include "editor/tools.h"
+#include "platform/colour.h"
+#include "platform/controls/control.h"
+#include "platform/controls/image.h"
+#include "platform/controls/label.h"
+#include "platform/controls/panel.h"
+#include "platform/controls/shape.h"
+#include "platform/controls/speed_button.h"
+#include "platform/dialogs.h"
+
+class QScrollArea;
+
+// What outlives a handler: it lives as long as the window.
+struct EditorState {
+  int CurrentTool = ToolPencil;
+  int AnchorX = 0;
+  int AnchorY = 0;
+  int LastX = 0;
+  int LastY = 0;
+  Colour TransparentColor = clWhite;
+  CellRectTable CellRects{};
+  CellRectTable FillRects{};
+};
+
+class TIconDraw : public QWidget {
+ public:
+  explicit TIconDraw(QWidget* parent = nullptr);
+  ~TIconDraw() override;
+
+  const EditorState& State() const { return state_; }
+  // The scrolled client area that holds the controls.
+  QWidget* ClientArea() const { return client_; }
+  QScrollArea* Scroller() const { return scroller_; }
+
+  // Controls, in creation order.
+  TShape* ShPalet;
+  TImage* Image1;
+  TShape *Shape1, *Shape2, *Shape3, *Shape4, *Shape5, *Shape6, *Shape7, *Shape8;
+  TShape *Shape9, *Shape10, *Shape11, *Shape12, *Shape13, *Shape14, *Shape15, *Shape16;
+  TShape* SaLMB;
+  TImage* ImOvr;
+  TSpeedButton* BuSave;
+  TShape* STransparent;
+  TSpeedButton* BuOpen;
+  TImage* ImLoad;
+  TImage* ImTrans;
+  TLabel* Label1;
+  TLabel* Label2;
+  TImage* ImOr;
+  TSpeedButton* BuUndo;
+  TImage *ImUndo1, *ImUndo2, *ImUndo3, *ImUndo4, *ImUndo5, *ImUndo6, *ImUndo7, *ImUndo8;
+  TSpeedButton* BuNew;
+  TPanel* Panel2;
+  TImage* ImTool;
+  TLabel* Label3;
+  TSpeedButton *BuDraw, *BuLine, *BuRect, *BuBox, *BuOval, *BuOval2, *BuFill;
+  TStaticText* StM1;
+  TPanel* Panel1;
+  TImage* ImPre;
+  TImage* ImAnd;
+  TImage* ImIcon;
+  TLabel *Label4, *Label5, *Label6, *Label7;
+  TImage* ImUndoTo;
+  FileDialog* SaveDialog1;
+  FileDialog* OpenDialog1;
+
+ private:
+  // Start-up and main window (src/app/icon_draw.cpp)
+  void CreateControls();
+  void WireEvents();
+  void UpdateScrollRange();
+  void FormCreate();
+
+  // Cell grid and pencil (src/editor/grid_and_pencil.cpp)
+  void DrawGrid();
+  void BuildCellRects();
+  void Image1MouseDown(MouseButton Button, ShiftState Shift, int X, int Y);
+  void Image1MouseMove(ShiftState Shift, int X, int Y);
+  void Image1MouseUp(MouseButton Button, ShiftState Shift, int X, int Y);
+  void ClearDrawing();
+  void BuNewClick();
+  void PaintCellAt(int X, int Y);
+
+  // Fill tool (src/editor/fill.cpp)
+  void BuildFillRects();
+
+  // Undo history (src/editor/undo.cpp)
+  void PushUndo();
+
+  // Preview, mask and icon composition (src/icon/preview.cpp)
+  void UpdatePreview();
+  void BuildIcon();
+
+  // Icon file and saving (src/icon/save.cpp)
+  void BuSaveClick();
+
+  EditorState state_;
+  QScrollArea* scroller_ = nullptr;
+  QWidget* client_ = nullptr;
+  bool doubleBuffered_ = false;
+};

@@ -1,0 +1,38 @@
+// The geometry of the drawing: 32 × 32 cells of 8 × 8 pixels on the 256 × 256 surface, parted
+// by one-pixel grid lines at x, y = 0, 8, …, 248. Cell (cx, cy) has index cy·32 + cx + 1 and its
+// 7 × 7 interior from (8·cx + 1, 8·cy + 1); its colour is the colour of its centre pixel.
+#pragma once
+
+#include <array>
+#include <optional>
+
+constexpr int kCellSize = 8;
+constexpr int kCellsPerSide = 32;
+constexpr int kCellCount = kCellsPerSide * kCellsPerSide;
+constexpr int kSurfaceSize = kCellSize * kCellsPerSide;
+
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;   // exclusive
+  int Bottom = 0;  // exclusive
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// 1024 rectangles indexed 1 … 1024 (entry 0 is unused).
+using CellRectTable = std::array<TRect, kCellCount + 1>;
+
+constexpr int CellIndex(int cx, int cy) {
+  return cy * kCellsPerSide + cx + 1;
+}
+constexpr int CellCentre(int c) {
+  return kCellSize * c + kCellSize / 2;
+}
+
+// The cell a surface position lies in (a grid line belongs to the cell right of and below it);
+// nothing outside 0 … 255.
+std::optional<int> CellIndexAt(int x, int y);
+
+// The interiors of the cells that fit on a surface of this size, in index order: a column is
+// added while 8·(cx+1) does not exceed the width, a row while 8·(cy+1) does not exceed the height.
+CellRectTable CellInteriors(int surfaceWidth, int surfaceHeight);

@@ -1,0 +1,33 @@
+// The error box and the guard every event handler runs in. A PlatformError (or exhausted
+// memory) ends the handler; the box shows its message with the full-stop rule, the
+// application's title as caption, the critical icon and one OK button; the window carries on.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "platform/platform_error.h"
+
+// The application's title, which the program never sets: the program file's name without its
+// folder, cut at its first full stop, every character after the first in lower case.
+QString ApplicationTitleFromPath(const QString& programPath);
+QString ApplicationTitle();
+
+void ShowErrorBox(const std::string& message);
+
+// Tests see the box's caption and text instead of a modal box. An empty hook restores the box.
+using ErrorBoxHook = std::function<void(const QString& caption, const QString& text)>;
+void SetErrorBoxHook(ErrorBoxHook hook);
+
+template <typename Handler>
+void RunGuarded(Handler&& handler) {
+  try {
+    handler();
+  } catch (const PlatformError& error) {
+    ShowErrorBox(error.what());
+  } catch (const std::bad_alloc&) {
+    ShowErrorBox("Out of system resources");
+  }
+}

@@ -1,0 +1,60 @@
+// The base of the editor's controls: pointer events reach the handlers as (button, shift set,
+// x, y) in the control's own pixels, with these rules in this one place:
+//
+// - Only a left-button press captures: until its release the control gets every move and the
+//   release, wherever the pointer is (coordinates may be negative or beyond the size).
+// - After a press with another button, moves and the release reach the control only while the
+//   pointer is over it. (Qt grabs the pointer on every button; what falls outside is dropped.)
+// - A click is a left press and release over the control; it comes before that release's
+//   OnMouseUp.
+// - Every handler runs inside the error guard.
+// - Pointer events never pass through to the parent, whether a handler is set or not.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "platform/colour.h"
+
+enum class MouseButton { Left, Right, Middle };
+
+// The held buttons and modifier keys.
+enum ShiftKey : unsigned {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+};
+using ShiftState = unsigned;
+
+using MouseButtonHandler = std::function<void(MouseButton, ShiftState, int x, int y)>;
+using MouseMoveHandler = std::function<void(ShiftState, int x, int y)>;
+using ClickHandler = std::function<void()>;
+
+QColor ToQColor(Colour colour);
+
+class Control : public QWidget {
+ public:
+  explicit Control(QWidget* parent);
+
+  MouseButtonHandler OnMouseDown;
+  MouseMoveHandler OnMouseMove;
+  MouseButtonHandler OnMouseUp;
+  ClickHandler OnClick;
+
+  // The tooltip shown while the pointer rests on the control.
+  void SetHint(const QString& hint) { setToolTip(hint); }
+
+  // The parent's background colour, which shows where this control paints nothing.
+  QColor ParentColour() const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool leftCaptured_ = false;
+};

@@ -1,0 +1,93 @@
+#include "platform/controls/speed_button.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+// The face and the bevel of the classic 3-D look.
+const QColor kFace(0xC0, 0xC0, 0xC0);
+const QColor kHighlight(0xFF, 0xFF, 0xFF);
+const QColor kShadow(0x80, 0x80, 0x80);
+const QColor kDarkShadow(0x00, 0x00, 0x00);
+constexpr int kSpacing = 4;  // between glyph and caption
+}  // namespace
+
+void TSpeedButton::SetGlyph(Raster glyph, int count) {
+  glyph_ = std::move(glyph);
+  glyphCount_ = std::max(count, 1);
+  update();
+}
+
+Raster TSpeedButton::ShownGlyph() const {
+  Raster shown(glyph_.width() / glyphCount_, glyph_.height());
+  shown.draw(0, 0, glyph_);
+  return shown;
+}
+
+void TSpeedButton::SetCaption(const QString& caption) {
+  caption_ = caption;
+  update();
+}
+
+void TSpeedButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    pressed_ = down_ = true;
+    update();
+  }
+  Control::mousePressEvent(event);
+}
+
+void TSpeedButton::mouseMoveEvent(QMouseEvent* event) {
+  if (pressed_ && down_ != rect().contains(event->position().toPoint())) {
+    down_ = !down_;
+    update();
+  }
+  Control::mouseMoveEvent(event);
+}
+
+void TSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    pressed_ = down_ = false;
+    update();
+  }
+  Control::mouseReleaseEvent(event);
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect r = rect();
+  painter.fillRect(r, kFace);
+  const QColor topLeft = down_ ? kShadow : kHighlight;
+  const QColor bottomRight = down_ ? kHighlight : kDarkShadow;
+  painter.fillRect(0, 0, r.width(), 1, topLeft);
+  painter.fillRect(0, 0, 1, r.height(), topLeft);
+  painter.fillRect(0, r.height() - 1, r.width(), 1, bottomRight);
+  painter.fillRect(r.width() - 1, 0, 1, r.height(), bottomRight);
+  if (!down_) {
+    painter.fillRect(1, r.height() - 2, r.width() - 2, 1, kShadow);
+    painter.fillRect(r.width() - 2, 1, 1, r.height() - 2, kShadow);
+  }
+
+  const Raster glyph = ShownGlyph();
+  const int textWidth = caption_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption_);
+  const int groupWidth = glyph.width() + (textWidth > 0 ? kSpacing + textWidth : 0);
+  const int offset = down_ ? 1 : 0;
+  const int left = (r.width() - groupWidth) / 2 + offset;
+  if (!glyph.isEmpty()) {
+    const Colour transparent = glyph.pixel(0, glyph.height() - 1);
+    QImage image(glyph.width(), glyph.height(), QImage::Format_ARGB32);
+    for (int y = 0; y < glyph.height(); ++y) {
+      for (int x = 0; x < glyph.width(); ++x) {
+        const Colour c = glyph.pixel(x, y);
+        image.setPixel(x, y, c == transparent ? qRgba(0, 0, 0, 0) : ToQColor(c).rgb());
+      }
+    }
+    painter.drawImage(left, (r.height() - glyph.height()) / 2 + offset, image);
+  }
+  if (textWidth > 0) {
+    painter.setPen(palette().color(QPalette::ButtonText));
+    const QRect textRect(left + glyph.width() + kSpacing, offset, textWidth, r.height());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, caption_);
+  }
+}

@@ -1,0 +1,72 @@
+#include "platform/dialogs.h"
+
+#include <QFileDialog>
+
+namespace {
+
+FileDialogScript& Script() {
+  static FileDialogScript script;
+  return script;
+}
+
+std::optional<FileDialogAnswer> RunSystemDialog(const FileDialog& dialog, QWidget* owner) {
+  QFileDialog box(owner);
+  ConfigureQtDialog(box, dialog);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+  return FileDialogAnswer{box.selectedFiles().first(),
+                          FilterIndexOf(dialog.Filter, box.selectedNameFilter())};
+}
+
+}  // namespace
+
+void ConfigureQtDialog(QFileDialog& box, const FileDialog& dialog) {
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setOption(QFileDialog::HideNameFilterDetails);
+  const bool saving = dialog.Kind == FileDialogKind::Save;
+  box.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  box.setFileMode(QFileDialog::AnyFile);
+  box.setOption(QFileDialog::DontConfirmOverwrite, !dialog.OverwritePrompt());
+  box.setDefaultSuffix(dialog.DefaultExt);
+  const QStringList filters = QtNameFilters(dialog.Filter);
+  box.setNameFilters(filters);
+  const int index = dialog.FilterIndex - 1;
+  if (index >= 0 && index < filters.size()) box.selectNameFilter(filters[index]);
+  if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+}
+
+int FilterIndexOf(const QString& filter, const QString& selected) {
+  const QStringList parts = filter.split('|');
+  const QStringList qtFilters = QtNameFilters(filter);
+  for (qsizetype i = 0; i < qtFilters.size(); ++i) {
+    // Qt names the selection by its description alone while it hides the patterns.
+    if (selected == parts[2 * i] || selected == qtFilters[i]) return static_cast<int>(i) + 1;
+  }
+  return 1;
+}
+
+QStringList QtNameFilters(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList result;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      if (pattern.trimmed() == "*.*") pattern = "*";
+    }
+    // Qt takes the last parenthesised group as the patterns; the description stays as written.
+    result << QString("%1 (%2)").arg(parts[i], patterns.join(' '));
+  }
+  return result;
+}
+
+bool FileDialog::Execute(QWidget* owner) {
+  const std::optional<FileDialogAnswer> answer =
+      Script() ? Script()(*this) : RunSystemDialog(*this, owner);
+  if (!answer) return false;
+  FileName = answer->fileName;
+  FilterIndex = answer->filterIndex;
+  return true;
+}
+
+void SetFileDialogScript(FileDialogScript script) {
+  Script() = std::move(script);
+}

@@ -1,0 +1,48 @@
+// The error box's text and caption, and the guard around handlers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "platform/application.h"
+
+namespace {
+
+TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"Stream write error", "Stream write error."},
+      {"Cannot create file /tmp/a.ico", "Cannot create file /tmp/a.ico."},
+      {"Ends with a stop.", "Ends with a stop."},
+      {"Ends with a dash -", "Ends with a dash -"},     // '-' is 0x2D
+      {"Ends with a slash /", "Ends with a slash /."},  // '/' is 0x2F
+      {"Unknown picture file extension ()", "Unknown picture file extension ()"},
+      {"Cannot open file /tmp/ábécé", "Cannot open file /tmp/ábécé."},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
+}
+
+TEST(ErrorBox, TitleIsTheProgramNameCutAtItsFirstStopWithTheRestInLowerCase) {
+  EXPECT_EQ(ApplicationTitleFromPath("/usr/bin/icondraw"), "icondraw");
+  EXPECT_EQ(ApplicationTitleFromPath("/opt/x.y/IconDRAW.Release.bin"), "Icondraw");
+  EXPECT_EQ(ApplicationTitleFromPath("/usr/bin/.hidden"), "");
+  EXPECT_EQ(ApplicationTitleFromPath("relative/ÉKEZET"), "Ékezet");
+  EXPECT_EQ(ApplicationTitle(), "gui_tests");
+}
+
+TEST(ErrorBox, GuardShowsPlatformErrorsAndExhaustedMemory) {
+  std::vector<QString> texts;
+  SetErrorBoxHook([&](const QString&, const QString& text) { texts.push_back(text); });
+  bool ranAfter = false;
+  RunGuarded([] { throw PlatformError("Icon image is not valid"); });
+  RunGuarded([] { throw std::bad_alloc(); });
+  RunGuarded([&] { ranAfter = true; });
+  SetErrorBoxHook({});
+  EXPECT_EQ(texts, (std::vector<QString>{"Icon image is not valid.", "Out of system resources."}));
+  EXPECT_TRUE(ranAfter);
+}
+
+}  // namespace

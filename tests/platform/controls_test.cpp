@@ -1,0 +1,185 @@
+// The pointer rules of the controls, on a bare window with two overlapping controls.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/controls/control.h"
+#include "platform/controls/image.h"
+#include "platform/controls/label.h"
+#include "platform/controls/speed_button.h"
+#include "support/pointer.h"
+
+namespace {
+
+class ControlRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<QWidget>();
+    window->resize(200, 120);
+    below = new Control(window.get());
+    below->setGeometry(10, 10, 50, 50);
+    above = new Control(window.get());  // created later: lies on top where they overlap
+    above->setGeometry(40, 40, 50, 50);
+    for (Control* c : {below, above})
+      Record(c, c == below ? "below" : "above");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  void Record(Control* c, std::string name) {
+    auto button = [](MouseButton b) {
+      return b == MouseButton::Left ? "L" : b == MouseButton::Right ? "R" : "M";
+    };
+    c->OnMouseDown = [=, this](MouseButton b, ShiftState, int x, int y) {
+      log.push_back(name + " down " + button(b) + " " + std::to_string(x) + "," +
+                    std::to_string(y));
+    };
+    c->OnMouseMove = [=, this](ShiftState s, int x, int y) {
+      log.push_back(name + " move " + std::to_string(s) + " " + std::to_string(x) + "," +
+                    std::to_string(y));
+    };
+    c->OnMouseUp = [=, this](MouseButton b, ShiftState, int x, int y) {
+      log.push_back(name + " up " + button(b) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    c->OnClick = [=, this] { log.push_back(name + " click"); };
+  }
+
+  std::unique_ptr<QWidget> window;
+  Control* below = nullptr;
+  Control* above = nullptr;
+  std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(ControlRules, ALeftPressCapturesMovesAndTheReleaseWhereverThePointerGoes) {
+  Pointer::Press(below, {5, 5});
+  Pointer::Move(below, {-5, 70});  // outside, over nothing
+  Pointer::Move(below, {150, 5});
+  Pointer::Release(below, {-8, -9});
+  // The pointer first moves to where it is pressed and released, as a hand would move it.
+  EXPECT_EQ(log, (Log{"below move 0 5,5", "below down L 5,5", "below move 8 -5,70",
+                      "below move 8 150,5", "below move 8 -8,-9", "below up L -8,-9"}));
+}
+
+TEST_F(ControlRules, AnotherButtonReachesTheControlOnlyOverIt) {
+  Pointer::Press(below, {5, 5}, Qt::RightButton);
+  Pointer::Move(below, {6, 6});
+  Pointer::Move(below, {-5, 5});
+  Pointer::Move(below, {7, 7});
+  Pointer::Release(below, {-5, 5}, Qt::RightButton);
+  EXPECT_EQ(
+      log, (Log{"below move 0 5,5", "below down R 5,5", "below move 16 6,6", "below move 16 7,7"}));
+}
+
+TEST_F(ControlRules, AClickIsALeftPressAndReleaseOverTheControl) {
+  Pointer::Click(below, {20, 20});
+  Pointer::Press(below, {20, 20});
+  Pointer::Release(below, {-20, 20});  // released outside: no click
+  Pointer::Press(below, {20, 20}, Qt::RightButton);
+  Pointer::Release(below, {20, 20}, Qt::RightButton);  // another button: no click
+  EXPECT_EQ(log, (Log{"below move 0 20,20", "below down L 20,20", "below click", "below up L 20,20",
+                      "below down L 20,20", "below move 8 -20,20", "below up L -20,20",
+                      "below move 0 20,20", "below down R 20,20", "below up R 20,20"}));
+}
+
+TEST_F(ControlRules, TheLaterControlLiesOnTopAndEventsDoNotPassToTheParent) {
+  Pointer::Click(above, {5, 5});  // in the overlap
+  EXPECT_EQ(log, (Log{"above move 0 5,5", "above down L 5,5", "above click", "above up L 5,5"}));
+  log.clear();
+  above->OnMouseDown = nullptr;  // without a handler the press still stops there
+  Pointer::Press(above, {5, 5});
+  Pointer::Release(above, {5, 5});
+  EXPECT_EQ(log, (Log{"above click", "above up L 5,5"}));
+}
+
+TEST_F(ControlRules, ShiftSetHoldsButtonsAndKeys) {
+  Pointer::Press(below, {1, 1});
+  Pointer::Move(below, {2, 2}, Qt::ShiftModifier | Qt::ControlModifier);
+  Pointer::Move(below, {3, 3}, Qt::AltModifier);
+  Pointer::Release(below, {3, 3});
+  EXPECT_EQ(log[2], "below move " + std::to_string(ssLeft | ssShift | ssCtrl) + " 2,2");
+  EXPECT_EQ(log[3], "below move " + std::to_string(ssLeft | ssAlt) + " 3,3");
+}
+
+TEST_F(ControlRules, AHandlerFailureShowsTheErrorBoxAndTheControlCarriesOn) {
+  std::vector<QString> boxes;
+  SetErrorBoxHook(
+      [&](const QString& caption, const QString& text) { boxes.push_back(caption + "|" + text); });
+  below->OnClick = [] { throw PlatformError("Stream write error"); };
+  Pointer::Click(below, {3, 3});
+  Pointer::Click(below, {3, 3});
+  SetErrorBoxHook({});
+  const QString title = ApplicationTitle();
+  EXPECT_EQ(boxes,
+            (std::vector<QString>{title + "|Stream write error.", title + "|Stream write error."}));
+  // The release still reached its handler after the click failed.
+  EXPECT_EQ(log.back(), "below up L 3,3");
+}
+
+TEST(SpeedButton, ShowsItsFirstGlyphAndSpringsBack) {
+  QWidget window;
+  auto* button = new TSpeedButton(&window);
+  button->setGeometry(0, 0, 40, 30);
+  Raster glyph(8, 4, clOlive);
+  glyph.setPixel(5, 1, clRed);  // second glyph
+  glyph.setPixel(1, 1, clBlue);
+  button->SetGlyph(glyph, 2);
+  int clicks = 0;
+  button->OnClick = [&] { ++clicks; };
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(button->ShownGlyph().width(), 4);
+  EXPECT_EQ(button->ShownGlyph().pixel(1, 1), clBlue);
+  Pointer::Press(button, {10, 10});
+  EXPECT_TRUE(button->IsDown());
+  Pointer::Move(button, {100, 10});
+  EXPECT_FALSE(button->IsDown());  // drawn up while the pointer is away
+  Pointer::Move(button, {10, 10});
+  Pointer::Release(button, {10, 10});
+  EXPECT_FALSE(button->IsDown());
+  EXPECT_EQ(clicks, 1);
+  // The face shows the glyph with its bottom-left colour left out.
+  const QImage face = button->grab().toImage();
+  EXPECT_NE(face.pixelColor(18 + 1, 13 + 1), QColor(0x80, 0x80, 0x00));
+}
+
+TEST(Image, DrawingWithoutAPictureGivesAWhiteRasterOfTheControlsSize) {
+  QWidget window;
+  auto* image = new TImage(&window);
+  image->setGeometry(0, 0, 33, 17);
+  EXPECT_FALSE(image->HasPicture());
+  Raster& canvas = image->Canvas();
+  EXPECT_EQ(canvas.width(), 33);
+  EXPECT_EQ(canvas.height(), 17);
+  EXPECT_EQ(canvas.pixel(32, 16), clWhite);
+  EXPECT_TRUE(image->HasPicture());
+}
+
+TEST(Image, AnIconShowsThePanelThroughItsTransparentPixels) {
+  QWidget window;
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x00));
+  window.setPalette(palette);
+  auto* image = new TImage(&window);
+  image->setGeometry(0, 0, 4, 1);
+  IconImage icon{Raster(4, 1, clBlack), Raster(4, 1, clBlack)};
+  icon.mask.setPixel(1, 0, clWhite);  // transparent, black: the panel shows
+  icon.mask.setPixel(2, 0, clWhite);  // transparent, red: inverts the panel's red
+  icon.colour.setPixel(2, 0, clRed);
+  icon.colour.setPixel(3, 0, clBlue);  // opaque blue
+  image->SetIcon(Icon(icon));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QImage shown = image->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(0, 0, 0));
+  EXPECT_EQ(shown.pixelColor(1, 0), QColor(0xFF, 0xFF, 0x00));
+  EXPECT_EQ(shown.pixelColor(2, 0), QColor(0x00, 0xFF, 0x00));
+  EXPECT_EQ(shown.pixelColor(3, 0), QColor(0, 0, 0xFF));
+}
+
+}  // namespace

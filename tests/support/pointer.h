@@ -1,0 +1,36 @@
+// Drives the real pointer through the window system, as a person would: events go to the window
+// and Qt routes them to the widget under the pointer (or to the one holding the grab).
+#pragma once
+
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+class Pointer {
+ public:
+  // `local` is a position in `widget`'s own pixels; it may lie outside the widget.
+  static void Press(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton,
+                    Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QTest::mousePress(WindowOf(widget), button, keys, InWindow(widget, local));
+  }
+  static void Move(QWidget* widget, QPoint local, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QTest::mouseEvent(QTest::MouseMove, WindowOf(widget), Qt::NoButton, keys,
+                      InWindow(widget, local));
+  }
+  static void Release(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QTest::mouseRelease(WindowOf(widget), button, keys, InWindow(widget, local));
+  }
+  static void Click(QWidget* widget, QPoint local = QPoint(-1, -1)) {
+    if (local == QPoint(-1, -1)) local = widget->rect().center();
+    Press(widget, local);
+    Release(widget, local);
+  }
+
+ private:
+  static QWindow* WindowOf(QWidget* widget) { return widget->window()->windowHandle(); }
+  static QPoint InWindow(QWidget* widget, QPoint local) {
+    return widget->mapTo(widget->window(), local);
+  }
+};

@@ -1,0 +1,54 @@
+// A shown main window with the error box and the file dialogs answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/icon_draw.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetErrorBoxHook([this](const QString& caption, const QString& text) {
+      errorCaptions.push_back(caption);
+      errors.push_back(text);
+    });
+    SetFileDialogScript([this](const FileDialog& dialog) {
+      dialogsSeen.push_back({dialog.Kind, dialog.FileName, dialog.FilterIndex});
+      std::optional<FileDialogAnswer> answer = nextAnswer;
+      nextAnswer.reset();
+      return answer;
+    });
+    window = std::make_unique<TIconDraw>();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    window.reset();
+    SetErrorBoxHook({});
+    SetFileDialogScript({});
+  }
+
+  // The colour of cell (cx, cy) on the surface.
+  Colour Cell(int cx, int cy) const {
+    return window->Image1->Bitmap()->pixel(CellCentre(cx), CellCentre(cy));
+  }
+
+  struct DialogSeen {
+    FileDialogKind kind;
+    QString fileName;
+    int filterIndex;
+  };
+
+  std::unique_ptr<TIconDraw> window;
+  std::vector<QString> errors;
+  std::vector<QString> errorCaptions;
+  std::vector<DialogSeen> dialogsSeen;
+  std::optional<FileDialogAnswer> nextAnswer;  // the answer of the next dialog; none = Cancel
+};
