@@ -1,0 +1,18 @@
+// libFuzzer entry for the icon reader: any bytes give an icon or a PlatformError, and the icon
+// draws onto a raster.
+#include <cstddef>
+#include <cstdint>
+
+#include "icon/icon_reader.h"
+#include "platform/platform_error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  MemorySource source({data, size});
+  try {
+    const Icon icon = ReadIcon(source);
+    Raster target(32, 32);
+    DrawIconAt(target, 0, 0, icon);
+  } catch (const PlatformError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,124 @@
+// Writes the small seed files of the fuzz corpus (fuzz/corpus/icon, fuzz/corpus/bitmap) from the
+// tests' file builders: icons of every depth and size class the reader takes, directories to
+// choose from, and bitmaps of the layouts the BMP Suite does not cover in a few bytes.
+//
+//   make_seeds <folder>   writes <folder>/icon/*.ico and <folder>/bitmap/*.bmp
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tests/icon/file_builders.h"
+#include "icon/dib.h"
+
+using namespace file_builders;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::uint32_t>>;
+
+// A diagonal pattern of values below `modulo`.
+Rows Pattern(int width, int height, std::uint32_t modulo, std::uint32_t scale = 1) {
+  Rows rows(height, std::vector<std::uint32_t>(width));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      rows[y][x] = ((x + 2 * y) % modulo) * scale;
+  return rows;
+}
+
+std::vector<std::uint8_t> IconImage(int size, int bits) {
+  IconImageSpec s;
+  s.width = s.height = size;
+  s.bitsPerPixel = static_cast<std::uint16_t>(bits);
+  if (bits <= 8)
+    for (std::uint32_t i = 0; i < (1u << bits); ++i)
+      s.palette.push_back(kStandardPalette[i % 16]);
+  const std::uint32_t modulo = bits <= 8 ? (1u << bits) : 7;
+  s.colourRows = PackRows(Pattern(size, size, modulo, bits <= 8 ? 1 : 0x242424), bits);
+  s.maskRows = PackRows(Pattern(size, size, 2), 1);
+  return BuildIconImage(s);
+}
+
+void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds <folder>\n");
+    return 2;
+  }
+  const std::filesystem::path icons = std::filesystem::path(argv[1]) / "icon";
+  const std::filesystem::path bitmaps = std::filesystem::path(argv[1]) / "bitmap";
+  std::filesystem::create_directories(icons);
+  std::filesystem::create_directories(bitmaps);
+
+  Write(icons / "written-32x32x4.ico", BuildIco({{.colourCount = 4, .image = IconImage(32, 4)}}));
+  for (int bits : {1, 8, 16, 24, 32})
+    Write(icons / ("16x16x" + std::to_string(bits) + ".ico"),
+          BuildIco({{.width = 16, .height = 16, .colourCount = 0, .image = IconImage(16, bits)}}));
+  Write(icons / "48x48x4.ico", BuildIco({{.width = 48, .height = 48, .image = IconImage(48, 4)}}));
+  Write(icons / "64x64x1.ico",
+        BuildIco({{.width = 64, .height = 64, .colourCount = 2, .image = IconImage(64, 1)}}));
+  Write(icons / "three-entries.ico", BuildIco({{.colourCount = 16, .image = IconImage(32, 4)},
+                                               {.colourCount = 2, .image = IconImage(32, 1)},
+                                               {.colourCount = 0, .image = IconImage(32, 24)}}));
+  Write(icons / "stock.ico", BuildIco({}, 0));
+  Write(icons / "cursor.ico", BuildIco({{.image = IconImage(32, 4)}}, 2));
+
+  BmpSpec rle8;
+  rle8.width = 12;
+  rle8.height = 4;
+  rle8.bitsPerPixel = 8;
+  rle8.compression = 1;
+  rle8.palette = {clBlack, clRed, clLime, clBlue};
+  // run, end of line, absolute of 3 (padded), delta, run past the row's end, end of bitmap
+  rle8.pixels = {4, 1, 0, 0, 0, 3, 2, 3, 1, 0, 0, 2, 2, 1, 20, 3, 0, 1};
+  Write(bitmaps / "rle8.bmp", BuildBmp(rle8));
+
+  BmpSpec rle4 = rle8;
+  rle4.bitsPerPixel = 4;
+  rle4.compression = 2;
+  // run of two alternating, end of line, absolute of 5 (3 bytes, padded), delta, end of bitmap
+  rle4.pixels = {5, 0x12, 0, 0, 0, 5, 0x12, 0x30, 0x10, 0, 0, 2, 1, 1, 3, 0x33, 0, 1};
+  Write(bitmaps / "rle4.bmp", BuildBmp(rle4));
+
+  BmpSpec core;
+  core.headerSize = 12;
+  core.width = 5;
+  core.height = 3;
+  core.bitsPerPixel = 24;
+  core.pixels = PackRows(Pattern(5, 3, 5, 0x331100), 24);
+  Write(bitmaps / "core24.bmp", BuildBmp(core));
+
+  BmpSpec fields;
+  fields.width = 6;
+  fields.height = -3;
+  fields.bitsPerPixel = 16;
+  fields.compression = 3;
+  fields.masks = {{0xF800, 0x07E0, 0x001F}};
+  fields.pixels = PackRows(Pattern(6, 3, 9, 0x1234), 16, false);
+  Write(bitmaps / "fields565-topdown.bmp", BuildBmp(fields));
+
+  BmpSpec v3 = fields;
+  v3.headerSize = 56;
+  v3.bitsPerPixel = 32;
+  v3.masks = {{0x000003FF, 0x000FFC00, 0x3FF00000}};
+  v3.pixels = PackRows(Pattern(6, 3, 9, 0x01234567), 32, false);
+  Write(bitmaps / "fields-header56.bmp", BuildBmp(v3));
+
+  BmpSpec gap;
+  gap.width = 9;
+  gap.height = 2;
+  gap.bitsPerPixel = 1;
+  gap.palette = {clNavy, clYellow};
+  gap.gap = 6;
+  gap.pixels = PackRows(Pattern(9, 2, 2), 1);
+  Write(bitmaps / "pal1-gap.bmp", BuildBmp(gap));
+  return 0;
+}
