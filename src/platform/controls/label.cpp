@@ -3,6 +3,23 @@
 #include <QEvent>
 #include <QPainter>
 
+namespace {
+
+// The layout gives fixed-size texts the width they take in the narrow font they were laid out
+// for; where this system's font is wider, the text is condensed to fit rather than cut off.
+void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment,
+                    const QString& text) {
+  QFont font = painter.font();
+  const int natural = QFontMetrics(font).horizontalAdvance(text);
+  if (natural > box.width() && natural > 0) {
+    font.setStretch(std::max(50, box.width() * 100 / natural));
+    painter.setFont(font);
+  }
+  painter.drawText(box, alignment | Qt::AlignTop, text);
+}
+
+}  // namespace
+
 void TLabel::SetCaption(const QString& caption) {
   caption_ = caption;
   FitToText();
@@ -24,7 +41,7 @@ void TLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (!Transparent) painter.fillRect(rect(), ParentColour());
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(rect(), Alignment | Qt::AlignTop, caption_);
+  DrawFittedText(painter, rect(), Alignment, caption_);
 }
 
 void TStaticText::SetCaption(const QString& caption) {
@@ -36,5 +53,5 @@ void TStaticText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), ParentColour());
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(rect(), Alignment | Qt::AlignTop, caption_);
+  DrawFittedText(painter, rect(), Alignment, caption_);
 }
