@@ -1,0 +1,178 @@
+// The editor's work that needs no window: composition, the icon file, Save, Open of small and
+// very large files, and the raster operations behind a rubber band and a fill.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "icon/composition.h"
+#include "icon/file_builders.h"
+#include "icon/icon_file.h"
+#include "icon/icon_save.h"
+#include "icon/open_picture.h"
+#include "platform/raster.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace file_builders;
+
+Raster Drawing() {
+  Raster preview(32, 32, clWhite);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if ((x * 7 + y * 3) % 5 != 0) preview.setPixel(x, y, (x + y) % 2 ? clRed : clNavy);
+  return preview;
+}
+
+std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  const fs::path path = fs::temp_directory_path() / ("icondraw-bench-" + name);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+// A real bitmap file of width × height at 24 bits, written once.
+std::string LargeBitmap(int width, int height) {
+  const std::string name = "large-" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+  const fs::path path = fs::temp_directory_path() / ("icondraw-bench-" + name);
+  const std::uint64_t stride = (std::uint64_t(width) * 24 + 31) / 32 * 4;
+  if (fs::exists(path) && fs::file_size(path) == 54 + stride * height) return path.string();
+  BmpSpec spec;
+  spec.width = width;
+  spec.height = 1;  // the header alone; the rows follow
+  spec.pixels = {};
+  spec.imageSize = static_cast<std::uint32_t>(stride * height);
+  std::vector<std::uint8_t> header = BuildBmp(spec);
+  header[22] = height & 0xFF;
+  header[23] = (height >> 8) & 0xFF;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(header.data()), 54);
+  std::vector<char> row(stride);
+  for (std::size_t i = 0; i < row.size(); ++i)
+    row[i] = static_cast<char>(i * 31);
+  for (int y = 0; y < height; ++y)
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  return path.string();
+}
+
+void BM_ComposeIcon(benchmark::State& state) {
+  const Raster preview = Drawing();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ComposeIconImage(preview, clWhite, {32, 32}));
+}
+BENCHMARK(BM_ComposeIcon);
+
+void BM_EncodeIconFile(benchmark::State& state) {
+  const IconImage image = ComposeIconImage(Drawing(), clWhite, {32, 32});
+  for (auto _ : state)
+    benchmark::DoNotOptimize(EncodeIconFile(image));
+}
+BENCHMARK(BM_EncodeIconFile);
+
+// Save of a new composition: encode, temporary file, flush to disk, rename.
+void BM_SaveIconFile(benchmark::State& state) {
+  const IconImage image = ComposeIconImage(Drawing(), clWhite, {32, 32});
+  const std::string path = (fs::temp_directory_path() / "icondraw-bench-save.ico").string();
+  for (auto _ : state)
+    SaveIconFile(Icon(image), path);
+}
+BENCHMARK(BM_SaveIconFile)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenSavedIcon(benchmark::State& state) {
+  const std::string path =
+      WriteFile("saved.ico", EncodeIconFile(ComposeIconImage(Drawing(), clWhite, {32, 32})));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadPictureForOpen(path, clWhite));
+}
+BENCHMARK(BM_OpenSavedIcon)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenSmallBitmap(benchmark::State& state) {
+  const std::string path = LargeBitmap(32, 32);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadPictureForOpen(path, clWhite));
+}
+BENCHMARK(BM_OpenSmallBitmap)->Unit(benchmark::kMicrosecond);
+
+// A real 12000 × 8000 file of 288 MB: only the corner's rows are read.
+void BM_OpenHugeBitmap(benchmark::State& state) {
+  const std::string path = LargeBitmap(12000, 8000);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadPictureForOpen(path, clWhite));
+  state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_OpenHugeBitmap)->Unit(benchmark::kMicrosecond);
+
+// 60 bytes claiming 65535 × 65535 pixels.
+void BM_OpenBitmapClaimingHugeSize(benchmark::State& state) {
+  BmpSpec spec;
+  spec.width = 65535;
+  spec.height = 65535;
+  spec.pixels = {1, 2, 3, 4, 5, 6};
+  const std::string path = WriteFile("claims.bmp", BuildBmp(spec));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadPictureForOpen(path, clWhite));
+}
+BENCHMARK(BM_OpenBitmapClaimingHugeSize)->Unit(benchmark::kMicrosecond);
+
+// One rubber-band step of the shape tools: erase the last figure, draw the new one, 8-pixel pen.
+void BM_RubberBandEllipse(benchmark::State& state) {
+  Raster overlay(257, 257);
+  overlay.pen.width = 8;
+  int end = 100;
+  for (auto _ : state) {
+    overlay.pen.colour = overlay.brush.colour = clWhite;
+    overlay.ellipse(12, 20, end, end);
+    end = end == 252 ? 100 : end + 8;
+    overlay.pen.colour = overlay.brush.colour = clSilver;
+    overlay.ellipse(12, 20, end, end);
+  }
+}
+BENCHMARK(BM_RubberBandEllipse)->Unit(benchmark::kMicrosecond);
+
+void BM_RubberBandRectangle(benchmark::State& state) {
+  Raster overlay(257, 257);
+  overlay.pen.width = 8;
+  int end = 100;
+  for (auto _ : state) {
+    overlay.pen.colour = clWhite;
+    overlay.rectangle(12, 20, end, end);
+    end = end == 252 ? 100 : end + 8;
+    overlay.pen.colour = clSilver;
+    overlay.rectangle(12, 20, end, end);
+  }
+}
+BENCHMARK(BM_RubberBandRectangle)->Unit(benchmark::kMicrosecond);
+
+// The paint can's flood fill over the whole overlay.
+void BM_FloodFillOverlay(benchmark::State& state) {
+  Raster overlay(257, 257, clSilver);
+  for (auto _ : state) {
+    overlay.brush.colour = clBlack;
+    overlay.floodFillSurface(4, 4, clSilver);
+    overlay.brush.colour = clSilver;
+    overlay.floodFillSurface(4, 4, clBlack);
+  }
+}
+BENCHMARK(BM_FloodFillOverlay)->Unit(benchmark::kMicrosecond);
+
+// An undo snapshot of the surface: a copy that shares its pixels until drawn on.
+void BM_SnapshotSurface(benchmark::State& state) {
+  Raster surface(256, 256);
+  std::vector<Raster> slots(8);
+  for (auto _ : state) {
+    for (int k = 7; k > 0; --k)
+      slots[k] = slots[k - 1];
+    slots[0] = surface;
+    surface.fillRect(1, 1, 8, 8);  // the stroke that follows detaches the surface once
+  }
+}
+BENCHMARK(BM_SnapshotSurface);
+
+}  // namespace
+
+BENCHMARK_MAIN();
