@@ -4,8 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev fonts-dejavu-core \
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick \
-  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test
 export QT_QPA_PLATFORM=offscreen
