@@ -58,18 +58,17 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(icons);
   std::filesystem::create_directories(bitmaps);
 
-  Write(icons / "written-32x32x4.ico", BuildIco({{.colourCount = 4, .image = IconImage(32, 4)}}));
+  Write(icons / "written-32x32x4.ico", BuildIco({Entry(IconImage(32, 4), 4)}));
   for (int bits : {1, 8, 16, 24, 32})
     Write(icons / ("16x16x" + std::to_string(bits) + ".ico"),
-          BuildIco({{.width = 16, .height = 16, .colourCount = 0, .image = IconImage(16, bits)}}));
-  Write(icons / "48x48x4.ico", BuildIco({{.width = 48, .height = 48, .image = IconImage(48, 4)}}));
-  Write(icons / "64x64x1.ico",
-        BuildIco({{.width = 64, .height = 64, .colourCount = 2, .image = IconImage(64, 1)}}));
-  Write(icons / "three-entries.ico", BuildIco({{.colourCount = 16, .image = IconImage(32, 4)},
-                                               {.colourCount = 2, .image = IconImage(32, 1)},
-                                               {.colourCount = 0, .image = IconImage(32, 24)}}));
+          BuildIco({Entry(IconImage(16, bits), 0, 16)}));
+  Write(icons / "48x48x4.ico", BuildIco({Entry(IconImage(48, 4), 16, 48)}));
+  Write(icons / "64x64x1.ico", BuildIco({Entry(IconImage(64, 1), 2, 64)}));
+  Write(icons / "three-entries.ico",
+        BuildIco({Entry(IconImage(32, 4), 16), Entry(IconImage(32, 1), 2),
+                  Entry(IconImage(32, 24), 0)}));
   Write(icons / "stock.ico", BuildIco({}, 0));
-  Write(icons / "cursor.ico", BuildIco({{.image = IconImage(32, 4)}}, 2));
+  Write(icons / "cursor.ico", BuildIco({Entry(IconImage(32, 4))}, 2));
 
   BmpSpec rle8;
   rle8.width = 12;

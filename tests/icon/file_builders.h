@@ -4,13 +4,14 @@
 //   BmpSpec bmp;                                   IconImageSpec image;
 //   bmp.width = 3; bmp.height = 2;                 image.width = image.height = 16;
 //   bmp.bitsPerPixel = 24;                         image.colourRows = PackRows(indexes, 4);
-//   bmp.pixels = PackRows(rgbRows, 24);            auto ico = BuildIco({{.image =
-//   auto bytes = BuildBmp(bmp);                        BuildIconImage(image)}});
+//   bmp.pixels = PackRows(rgbRows, 24);            auto ico = BuildIco(
+//   auto bytes = BuildBmp(bmp);                        {Entry(BuildIconImage(image), 16, 16)});
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/colour.h"
@@ -164,6 +165,16 @@ struct IcoEntrySpec {
   std::optional<std::uint32_t> imageSize;    // default: the size of `image`
   std::optional<std::uint32_t> imageOffset;  // default: where `image` is placed
 };
+
+// An entry for `image` with the given colour count and width and height bytes.
+inline IcoEntrySpec Entry(std::vector<std::uint8_t> image, std::uint16_t colourCount = 16,
+                          std::uint8_t size = 32) {
+  IcoEntrySpec e;
+  e.width = e.height = size;
+  e.colourCount = colourCount;
+  e.image = std::move(image);
+  return e;
+}
 
 // The 6-byte header, the directory and the images in entry order. `imageCount` overrides the
 // count in the header (the directory still holds `entries`).
