@@ -103,6 +103,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   scroller_ = new QScrollArea(this);
   scroller_->setGeometry(0, 0, kClientWidth, kClientHeight);
   scroller_->setFrameShape(QFrame::NoFrame);
+  scroller_->setFocusPolicy(Qt::NoFocus);  // no keyboard commands, not even scrolling
   scroller_->setWidgetResizable(false);
   client_ = new QWidget;
   client_->setAutoFillBackground(true);
@@ -112,11 +113,6 @@ TIconDraw::TIconDraw(QWidget* parent)
   WireEvents();
   UpdateScrollRange();
   FormCreate();
-}
-
-TIconDraw::~TIconDraw() {
-  delete SaveDialog1;
-  delete OpenDialog1;
 }
 
 void TIconDraw::CreateControls() {
@@ -211,10 +207,10 @@ void TIconDraw::CreateControls() {
   Label7 = PanelCaption(Panel1, 224, "Előző");
   ImUndoTo = Place<TImage>(Panel1, 8, 240, 33, 33);
 
-  SaveDialog1 =
-      new FileDialog(FileDialogKind::Save, "Ikonok (*.ico)|*.ico|Minden fájl (*.*)|*.*", "ico");
-  OpenDialog1 = new FileDialog(FileDialogKind::Open,
-                               "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*");
+  SaveDialog1 = std::make_unique<FileDialog>(FileDialogKind::Save,
+                                             "Ikonok (*.ico)|*.ico|Minden fájl (*.*)|*.*", "ico");
+  OpenDialog1 = std::make_unique<FileDialog>(
+      FileDialogKind::Open, "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*");
 }
 
 void TIconDraw::WireEvents() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "editor/cell_geometry.h"
 #include "editor/tools.h"
@@ -33,7 +34,6 @@ struct EditorState {
 class TIconDraw : public QWidget {
  public:
   explicit TIconDraw(QWidget* parent = nullptr);
-  ~TIconDraw() override;
 
   const EditorState& State() const { return state_; }
   // The scrolled client area that holds the controls.
@@ -69,8 +69,8 @@ class TIconDraw : public QWidget {
   TImage* ImIcon;
   TLabel *Label4, *Label5, *Label6, *Label7;
   TImage* ImUndoTo;
-  FileDialog* SaveDialog1;
-  FileDialog* OpenDialog1;
+  std::unique_ptr<FileDialog> SaveDialog1;
+  std::unique_ptr<FileDialog> OpenDialog1;
 
  private:
   // Start-up and main window (src/app/icon_draw.cpp)

@@ -209,8 +209,9 @@ TEST_F(MainWindow, StartsWithGridPencilBlackPaintAndEmptyPreviews) {
 
 TEST_F(MainWindow, KeysDoNothing) {
   const Raster before = *window->Image1->Bitmap();
-  for (int key : {Qt::Key_N, Qt::Key_S, Qt::Key_O, Qt::Key_Z, Qt::Key_Delete, Qt::Key_Escape,
-                  Qt::Key_Return, Qt::Key_Space}) {
+  for (int key :
+       {Qt::Key_N, Qt::Key_S, Qt::Key_O, Qt::Key_Z, Qt::Key_Delete, Qt::Key_Escape, Qt::Key_Return,
+        Qt::Key_Space, Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Tab}) {
     for (Qt::KeyboardModifiers keys : {Qt::NoModifier, Qt::ControlModifier}) {
       QTest::keyClick(window->windowHandle(), static_cast<Qt::Key>(key), keys);
     }
@@ -219,6 +220,8 @@ TEST_F(MainWindow, KeysDoNothing) {
   EXPECT_TRUE(dialogsSeen.empty());
   EXPECT_FALSE(window->ImPre->HasPicture());
   EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->Scroller()->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(window->Scroller()->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace
