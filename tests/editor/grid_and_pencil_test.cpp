@@ -8,11 +8,6 @@ namespace {
 
 using Pencil = WindowTest;
 
-// Cell centre as a position on the surface.
-QPoint At(int cx, int cy) {
-  return {CellCentre(cx), CellCentre(cy)};
-}
-
 // The cells that are not white, as (cx, cy) pairs.
 std::set<std::pair<int, int>> PaintedCells(const Raster& surface) {
   std::set<std::pair<int, int>> cells;

@@ -7,10 +7,6 @@ namespace {
 
 using Previews = WindowTest;
 
-QPoint At(int cx, int cy) {
-  return {CellCentre(cx), CellCentre(cy)};
-}
-
 void Stroke(TIconDraw& w, std::initializer_list<QPoint> cells) {
   const QPoint first = At(cells.begin()->x(), cells.begin()->y());
   Pointer::Press(w.Image1, first);

@@ -12,10 +12,6 @@ namespace {
 
 using Save = WindowTest;
 
-QPoint At(int cx, int cy) {
-  return {CellCentre(cx), CellCentre(cy)};
-}
-
 void PaintCell(TIconDraw& w, int cx, int cy) {
   Pointer::Press(w.Image1, At(cx, cy));
   Pointer::Release(w.Image1, At(cx, cy));
