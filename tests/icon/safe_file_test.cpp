@@ -96,28 +96,57 @@ TEST(WriteFileSafely, UncreatableFilesAreReportedWithTheirPathAndNothingIsWritte
   EXPECT_TRUE(std::filesystem::is_directory(folder / "a folder.ico"));
 }
 
+// Permissions bind only a user without privileges. Run as root (as CI does), the save runs in a
+// child process that has given up root for an unprivileged user who owns the folder.
+constexpr uid_t kUnprivileged = 65534;
+
+std::string ErrorOfUnprivileged(const TemporaryFolder& folder, const std::string& path,
+                                const Bytes& bytes) {
+  if (::geteuid() != 0) return ErrorOf(path, bytes);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+    if (::lchown(entry.path().c_str(), kUnprivileged, kUnprivileged) != 0) return "chown failed";
+  if (::chown(folder.path().c_str(), kUnprivileged, kUnprivileged) != 0) return "chown failed";
+  int channel[2];
+  if (::pipe(channel) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string error = "could not drop root";
+    if (::setgid(kUnprivileged) == 0 && ::setuid(kUnprivileged) == 0) error = ErrorOf(path, bytes);
+    (void)!::write(channel[1], error.data(), error.size());
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string error;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    error.append(buffer, n);
+  ::close(channel[0]);
+  ::waitpid(child, nullptr, 0);
+  return error;
+}
+
 TEST(WriteFileSafely, FolderWithoutWritePermissionKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
   TemporaryFolder folder;
   const std::string path = folder / "old.ico";
   const Bytes old = Sample(100, 7);
   WriteBytes(path, old);
   ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
-  EXPECT_EQ(ErrorOf(path, Sample(766, 8)), "Cannot create file " + path);
+  EXPECT_EQ(ErrorOfUnprivileged(folder, path, Sample(766, 8)), "Cannot create file " + path);
   ::chmod(folder.path().c_str(), 0755);
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"old.ico"});
 }
 
 TEST(WriteFileSafely, ReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write to any file";
   TemporaryFolder folder;
   const std::string path = folder / "old.ico";
   const Bytes old = Sample(100, 9);
   WriteBytes(path, old);
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  EXPECT_EQ(ErrorOf(path, Sample(766, 10)), "Cannot create file " + path);
+  EXPECT_EQ(ErrorOfUnprivileged(folder, path, Sample(766, 10)), "Cannot create file " + path);
   EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"old.ico"});
 }
 
 // A write that fails part-way: a child process whose file size limit is below the file's size
