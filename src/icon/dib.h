@@ -14,6 +14,6 @@ constexpr std::uint64_t DibRowStride(std::uint64_t width, std::uint64_t bitsPerP
 
 // The 16-colour table of every icon file the editor writes, in file order.
 constexpr std::array<Colour, 16> kStandardPalette{
-    clBlack, clMaroon, clGreen,  clOlive, clNavy, clPurple,  clTeal, clSilver,
-    clGray,  clRed,    clLime,   clYellow, clBlue, clFuchsia, clAqua, clWhite,
+    clBlack, clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clSilver,
+    clGray,  clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite,
 };

@@ -13,7 +13,9 @@
 #include "platform/dialogs.h"
 
 // The centre of cell (cx, cy) as a position on the surface.
-inline QPoint At(int cx, int cy) { return {CellCentre(cx), CellCentre(cy)}; }
+inline QPoint At(int cx, int cy) {
+  return {CellCentre(cx), CellCentre(cy)};
+}
 
 class WindowTest : public ::testing::Test {
  protected:
