@@ -5,19 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/picture.h"
 
-// Rows of characters: '#' where the raster holds `ink`, '.' elsewhere.
-std::vector<std::string> Picture(const Raster& r, Colour ink) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < r.height(); ++y) {
-    std::string line;
-    for (int x = 0; x < r.width(); ++x)
-      line += r.pixel(x, y) == ink ? '#' : '.';
-    rows.push_back(line);
-  }
-  return rows;
-}
+namespace {
 
 std::vector<std::string> Cropped(std::vector<std::string> rows, int width, int height) {
   rows.resize(height);

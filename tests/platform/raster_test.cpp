@@ -7,19 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/picture.h"
 
-// The raster as rows of characters: '#' for `ink`, '.' for anything else.
-std::vector<std::string> Picture(const Raster& r, Colour ink = clBlack) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < r.height(); ++y) {
-    std::string line;
-    for (int x = 0; x < r.width(); ++x)
-      line += r.pixel(x, y) == ink ? '#' : '.';
-    rows.push_back(line);
-  }
-  return rows;
-}
+namespace {
 
 int CountOf(const Raster& r, Colour c) {
   int n = 0;
