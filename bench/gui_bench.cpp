@@ -1,5 +1,5 @@
 // The window's handlers, driven by real pointer events on the offscreen platform: a pencil
-// press, move and release, and New.
+// press, move and release, and New; and the repaint of the surface that follows them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -45,6 +45,12 @@ void BM_New(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_New)->Unit(benchmark::kMicrosecond);
+
+// What the screen costs after a stroke: the surface repainted whole (256 × 256).
+void BM_RepaintSurface(benchmark::State& state) {
+  for (auto _ : state) window->Image1->repaint();
+}
+BENCHMARK(BM_RepaintSurface)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
