@@ -33,6 +33,13 @@ constexpr int CellCentre(int c) {
 // nothing outside 0 … 255.
 std::optional<int> CellIndexAt(int x, int y);
 
-// The interiors of the cells that fit on a surface of this size, in index order: a column is
-// added while 8·(cx+1) does not exceed the width, a row while 8·(cy+1) does not exceed the height.
+// The cells' rectangles for a surface of this size, in index order: a column is added while
+// 8·(cx+1) does not exceed the width, a row while 8·(cy+1) does not exceed the height.
+//
+// Interiors: the 7 × 7 pixels from (8·cx + 1, 8·cy + 1), where a cell is painted.
 CellRectTable CellInteriors(int surfaceWidth, int surfaceHeight);
+// Fill blocks: 8 × 8 pixels from (8·cx, 8·cy + 1), one pixel wider to the left than the interior
+// (over its vertical grid line) and one taller downward (over the grid line below), so that the
+// blocks of cells sharing a side touch along a whole edge and those touching at a corner meet at
+// a single pixel corner. Together they tile x 0..255, y 1..256.
+CellRectTable FillBlocks(int surfaceWidth, int surfaceHeight);
