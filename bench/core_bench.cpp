@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "icon/composition.h"
-#include "icon/file_builders.h"
-#include "icon/icon_file.h"
+#include "support/file_builders.h"
+#include "icon/formats/icon_file.h"
 #include "icon/icon_save.h"
 #include "icon/open_picture.h"
 #include "platform/raster.h"

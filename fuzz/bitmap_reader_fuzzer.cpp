@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "icon/bitmap_reader.h"
+#include "icon/formats/bitmap_reader.h"
 #include "platform/platform_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "icon/icon_reader.h"
+#include "icon/formats/icon_reader.h"
 #include "platform/platform_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/icon/file_builders.h"
-#include "icon/dib.h"
+#include "../tests/support/file_builders.h"
+#include "icon/formats/dib.h"
 
 using namespace file_builders;
 

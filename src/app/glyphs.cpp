@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "icon/dib.h"
+#include "icon/formats/dib.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <new>
 #include <optional>
 
-#include "icon/bitmap_writer.h"
+#include "icon/formats/bitmap_writer.h"
 #include "icon/composition.h"
 #include "icon/icon_save.h"
 #include "icon/open_picture.h"
-#include "icon/safe_file.h"
+#include "icon/formats/safe_file.h"
 #include "platform/colour.h"
 #include "platform/platform_error.h"
 #include "platform/system_metrics.h"

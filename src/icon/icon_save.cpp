@@ -1,7 +1,7 @@
 #include "icon/icon_save.h"
 
-#include "icon/icon_file.h"
-#include "icon/safe_file.h"
+#include "icon/formats/icon_file.h"
+#include "icon/formats/safe_file.h"
 
 void SaveIconFile(const Icon& icon, const std::string& path) {
   const auto fileImage = IconFileImage(icon);

@@ -1,7 +1,7 @@
 #include "icon/open_picture.h"
 
-#include "icon/bitmap_reader.h"
-#include "icon/icon_reader.h"
+#include "icon/formats/bitmap_reader.h"
+#include "icon/formats/icon_reader.h"
 #include "platform/platform_error.h"
 
 namespace {

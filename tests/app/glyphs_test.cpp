@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "icon/dib.h"
+#include "icon/formats/dib.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "../icon/file_builders.h"
-#include "../icon/temporary_folder.h"
+#include "support/file_builders.h"
+#include "support/temporary_folder.h"
 #include "icon/composition.h"
-#include "icon/dib.h"
-#include "icon/icon_file.h"
+#include "icon/formats/dib.h"
+#include "icon/formats/icon_file.h"
 #include "platform/platform_error.h"
 #include "platform/system_metrics.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "file_builders.h"
+#include "support/file_builders.h"
 #include "icon/composition.h"
-#include "icon/dib.h"
-#include "icon/icon_file.h"
+#include "icon/formats/dib.h"
+#include "icon/formats/icon_file.h"
 #include "platform/platform_error.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace {
 

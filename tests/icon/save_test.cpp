@@ -2,9 +2,9 @@
 #include <sstream>
 
 #include "cli/convert.h"
-#include "icon/bitmap_writer.h"
-#include "icon/icon_file.h"
-#include "icon/temporary_folder.h"
+#include "icon/formats/bitmap_writer.h"
+#include "icon/formats/icon_file.h"
+#include "support/temporary_folder.h"
 #include "support/pointer.h"
 #include "support/window_fixture.h"
 

@@ -1,7 +1,7 @@
-#include "icon/bitmap_writer.h"
+#include "icon/formats/bitmap_writer.h"
 
-#include "icon/dib.h"
-#include "icon/little_endian_writer.h"
+#include "icon/formats/dib.h"
+#include "icon/formats/little_endian_writer.h"
 
 namespace {
 

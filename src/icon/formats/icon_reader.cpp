@@ -3,13 +3,13 @@
 // entry is checked). Type 0 is the stock application icon, the rest of the file unread.
 // Rejected: fewer than 6 bytes ("Stream read error"); type 2 or more (cursors), no images, a
 // directory cut short ("Icon image is not valid").
-#include "icon/icon_reader.h"
+#include "icon/formats/icon_reader.h"
 
 #include <vector>
 
-#include "icon/byte_cursor.h"
-#include "icon/icon_entry.h"
-#include "icon/read_errors.h"
+#include "icon/formats/byte_cursor.h"
+#include "icon/formats/icon_entry.h"
+#include "icon/formats/read_errors.h"
 #include "platform/platform_error.h"
 #include "platform/system_metrics.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "icon/byte_source.h"
+#include "icon/formats/byte_source.h"
 #include "platform/platform_error.h"
 #include "platform/raster.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "icon/byte_source.h"
-#include "icon/dib_pixels.h"
+#include "icon/formats/byte_source.h"
+#include "icon/formats/dib_pixels.h"
 #include "platform/colour.h"
 
 struct BitmapLayout {

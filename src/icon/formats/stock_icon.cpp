@@ -1,7 +1,7 @@
 // The stock application icon shown for an icon file of type 0: a white window with a black
 // frame and a blue title bar on a transparent ground, drawn for a 32 × 32 grid and scaled to the
 // standard icon size.
-#include "icon/icon_reader.h"
+#include "icon/formats/icon_reader.h"
 #include "platform/system_metrics.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "icon/bitmap_reader.h"
+#include "icon/formats/bitmap_reader.h"
 #include "platform/platform_error.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "icon/byte_source.h"
+#include "icon/formats/byte_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "icon/read_errors.h"
+#include "icon/formats/read_errors.h"
 #include "platform/platform_error.h"
 
 std::size_t MemorySource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {

@@ -9,16 +9,16 @@
 // or the colour table. "Bitmap image is not valid": an empty file, another signature, another
 // plane count, an info header below 40 bytes other than 12, a table over 256 entries, a zero
 // size, a negative width, and every other depth or compression (JPEG and PNG among them).
-#include "icon/bitmap_layout.h"
+#include "icon/formats/bitmap_layout.h"
 
 #include <algorithm>
 #include <climits>
 #include <optional>
 
-#include "icon/byte_cursor.h"
-#include "icon/dib.h"
-#include "icon/dib_header.h"
-#include "icon/read_errors.h"
+#include "icon/formats/byte_cursor.h"
+#include "icon/formats/dib.h"
+#include "icon/formats/dib_header.h"
+#include "icon/formats/read_errors.h"
 #include "platform/platform_error.h"
 
 namespace {

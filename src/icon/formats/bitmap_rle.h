@@ -2,9 +2,9 @@
 // the picture.
 #pragma once
 
-#include "icon/bitmap_layout.h"
-#include "icon/byte_source.h"
-#include "icon/dib_pixels.h"
+#include "icon/formats/bitmap_layout.h"
+#include "icon/formats/byte_source.h"
+#include "icon/formats/dib_pixels.h"
 #include "platform/raster.h"
 
 // Decodes the layout's pixel data, bottom row first, painting only the pixels that land in

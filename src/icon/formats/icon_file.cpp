@@ -1,9 +1,9 @@
-#include "icon/icon_file.h"
+#include "icon/formats/icon_file.h"
 
 #include <cstddef>
 
-#include "icon/dib.h"
-#include "icon/little_endian_writer.h"
+#include "icon/formats/dib.h"
+#include "icon/formats/little_endian_writer.h"
 #include "platform/platform_error.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "icon/byte_source.h"
+#include "icon/formats/byte_source.h"
 #include "platform/raster.h"
 
 // The top-left corner of a bitmap: a raster of min(width, regionWidth) × min(|height|,

@@ -1,4 +1,4 @@
-#include "icon/dib_pixels.h"
+#include "icon/formats/dib_pixels.h"
 
 #include <bit>
 #include <cstddef>

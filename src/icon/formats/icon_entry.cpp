@@ -5,16 +5,16 @@
 // colour table (2, 16 or 256 entries for 1, 4 or 8 bits), the colour rows and the 1-bit mask rows,
 // bottom-up. Everything else, PNG images among them, is "Icon image is not valid". Only the
 // bytes of that layout are read. A 32-bit pixel's fourth byte plays no part.
-#include "icon/icon_entry.h"
+#include "icon/formats/icon_entry.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "icon/dib.h"
-#include "icon/dib_header.h"
-#include "icon/dib_pixels.h"
-#include "icon/icon_scaler.h"
-#include "icon/read_errors.h"
+#include "icon/formats/dib.h"
+#include "icon/formats/dib_header.h"
+#include "icon/formats/dib_pixels.h"
+#include "icon/formats/icon_scaler.h"
+#include "icon/formats/read_errors.h"
 #include "platform/platform_error.h"
 
 namespace {

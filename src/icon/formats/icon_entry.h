@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "icon/byte_cursor.h"
-#include "icon/byte_source.h"
+#include "icon/formats/byte_cursor.h"
+#include "icon/formats/byte_source.h"
 #include "platform/icon.h"
 #include "platform/system_metrics.h"
 

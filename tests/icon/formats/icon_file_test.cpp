@@ -1,4 +1,4 @@
-#include "icon/icon_file.h"
+#include "icon/formats/icon_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "icon/composition.h"
-#include "icon/dib.h"
+#include "icon/formats/dib.h"
 #include "icon/icon_save.h"
 #include "platform/platform_error.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "icon/bitmap_rle.h"
+#include "icon/formats/bitmap_rle.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "icon/dib_header.h"
+#include "icon/formats/dib_header.h"
 
 namespace {
 

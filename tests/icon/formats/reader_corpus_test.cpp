@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "icon/bitmap_reader.h"
-#include "icon/icon_reader.h"
+#include "icon/formats/bitmap_reader.h"
+#include "icon/formats/icon_reader.h"
 #include "platform/platform_error.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "icon/icon_scaler.h"
+#include "icon/formats/icon_scaler.h"
 
 IconScaler::IconScaler(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
     : sourceWidth_(sourceWidth),

@@ -1,4 +1,4 @@
-#include "icon/safe_file.h"
+#include "icon/formats/safe_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "icon/icon_save.h"
 #include "platform/platform_error.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "icon/byte_source.h"
+#include "icon/formats/byte_source.h"
 #include "platform/icon.h"
 
 // Index of the entry the choice walk takes for these directory colour counts against the

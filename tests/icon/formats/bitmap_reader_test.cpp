@@ -1,4 +1,4 @@
-#include "icon/bitmap_reader.h"
+#include "icon/formats/bitmap_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "file_builders.h"
+#include "support/file_builders.h"
 #include "reader_test_support.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 using namespace file_builders;
 using reader_test::CountingSource;

@@ -1,15 +1,15 @@
-#include "icon/icon_reader.h"
+#include "icon/formats/icon_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "file_builders.h"
-#include "icon/dib.h"
+#include "support/file_builders.h"
+#include "icon/formats/dib.h"
 #include "platform/system_metrics.h"
 #include "reader_test_support.h"
-#include "temporary_folder.h"
+#include "support/temporary_folder.h"
 
 using namespace file_builders;
 using reader_test::CountingSource;

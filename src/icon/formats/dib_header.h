@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "icon/byte_cursor.h"
+#include "icon/formats/byte_cursor.h"
 
 enum DibCompression : std::uint32_t {
   kCompressionNone = 0,

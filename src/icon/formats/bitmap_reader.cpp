@@ -2,17 +2,17 @@
 // that the data does not reach (uncompressed data that ends early, pixels an RLE stream skips)
 // keep the value 0: colour-table entry 0, or black without a table. A palette index past the
 // end of the table is black.
-#include "icon/bitmap_reader.h"
+#include "icon/formats/bitmap_reader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "icon/bitmap_layout.h"
-#include "icon/bitmap_rle.h"
-#include "icon/dib.h"
-#include "icon/dib_header.h"
-#include "icon/dib_pixels.h"
+#include "icon/formats/bitmap_layout.h"
+#include "icon/formats/bitmap_rle.h"
+#include "icon/formats/dib.h"
+#include "icon/formats/dib_header.h"
+#include "icon/formats/dib_pixels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "icon/safe_file.h"
+#include "icon/formats/safe_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
