@@ -133,7 +133,7 @@ class SafeWrite {
   }
 
  private:
-  [[noreturn]] void cannotCreate() { throw PlatformError("Cannot create file " + path_); }
+  [[noreturn]] void cannotCreate() { throw PlatformError("Cannot create file ", path_); }
   [[noreturn]] static void writeError() { throw PlatformError("Stream write error"); }
 
   // The path of the file to write: `path_` itself, or the file a symbolic link names. The
