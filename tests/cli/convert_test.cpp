@@ -111,11 +111,11 @@ Bytes BitmapOf(const Raster& picture) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
       rows[y].push_back(file_builders::Bgr(picture.pixel(x, y)));
-  file_builders::BmpSpec spec;
-  spec.width = picture.width();
-  spec.height = picture.height();
-  spec.pixels = file_builders::PackRows(rows, 24);
-  return file_builders::BuildBmp(spec);
+  file_builders::BmpFields fields;
+  fields.width = picture.width();
+  fields.height = picture.height();
+  fields.pixels = file_builders::PackRows(rows, 24);
+  return file_builders::BuildBmp(fields);
 }
 
 // The file the editor's Save writes once its cells hold `drawing`.
