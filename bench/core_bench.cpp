@@ -42,12 +42,12 @@ std::string LargeBitmap(int width, int height) {
   const fs::path path = fs::temp_directory_path() / ("icondraw-bench-" + name);
   const std::uint64_t stride = (std::uint64_t(width) * 24 + 31) / 32 * 4;
   if (fs::exists(path) && fs::file_size(path) == 54 + stride * height) return path.string();
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = 1;  // the header alone; the rows follow
-  spec.pixels = {};
-  spec.imageSize = static_cast<std::uint32_t>(stride * height);
-  std::vector<std::uint8_t> header = BuildBmp(spec);
+  BmpFields fields;
+  fields.width = width;
+  fields.height = 1;  // the header alone; the rows follow
+  fields.pixels = {};
+  fields.imageSize = static_cast<std::uint32_t>(stride * height);
+  std::vector<std::uint8_t> header = BuildBmp(fields);
   header[22] = height & 0xFF;
   header[23] = (height >> 8) & 0xFF;
   std::ofstream out(path, std::ios::binary);
@@ -109,11 +109,11 @@ BENCHMARK(BM_OpenHugeBitmap)->Unit(benchmark::kMicrosecond);
 
 // 60 bytes claiming 65535 × 65535 pixels.
 void BM_OpenBitmapClaimingHugeSize(benchmark::State& state) {
-  BmpSpec spec;
-  spec.width = 65535;
-  spec.height = 65535;
-  spec.pixels = {1, 2, 3, 4, 5, 6};
-  const std::string path = WriteFile("claims.bmp", BuildBmp(spec));
+  BmpFields fields;
+  fields.width = 65535;
+  fields.height = 65535;
+  fields.pixels = {1, 2, 3, 4, 5, 6};
+  const std::string path = WriteFile("claims.bmp", BuildBmp(fields));
   for (auto _ : state)
     benchmark::DoNotOptimize(ReadPictureForOpen(path, clWhite));
 }

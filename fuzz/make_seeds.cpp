@@ -28,7 +28,7 @@ Rows Pattern(int width, int height, std::uint32_t modulo, std::uint32_t scale = 
 }
 
 std::vector<std::uint8_t> IconImage(int size, int bits) {
-  IconImageSpec s;
+  IconImageFields s;
   s.width = s.height = size;
   s.bitsPerPixel = static_cast<std::uint16_t>(bits);
   if (bits <= 8)
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   Write(icons / "stock.ico", BuildIco({}, 0));
   Write(icons / "cursor.ico", BuildIco({Entry(IconImage(32, 4))}, 2));
 
-  BmpSpec rle8;
+  BmpFields rle8;
   rle8.width = 12;
   rle8.height = 4;
   rle8.bitsPerPixel = 8;
@@ -80,14 +80,14 @@ int main(int argc, char** argv) {
   rle8.pixels = {4, 1, 0, 0, 0, 3, 2, 3, 1, 0, 0, 2, 2, 1, 20, 3, 0, 1};
   Write(bitmaps / "rle8.bmp", BuildBmp(rle8));
 
-  BmpSpec rle4 = rle8;
+  BmpFields rle4 = rle8;
   rle4.bitsPerPixel = 4;
   rle4.compression = 2;
   // run of two alternating, end of line, absolute of 5 (3 bytes, padded), delta, end of bitmap
   rle4.pixels = {5, 0x12, 0, 0, 0, 5, 0x12, 0x30, 0x10, 0, 0, 2, 1, 1, 3, 0x33, 0, 1};
   Write(bitmaps / "rle4.bmp", BuildBmp(rle4));
 
-  BmpSpec core;
+  BmpFields core;
   core.headerSize = 12;
   core.width = 5;
   core.height = 3;
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   core.pixels = PackRows(Pattern(5, 3, 5, 0x331100), 24);
   Write(bitmaps / "core24.bmp", BuildBmp(core));
 
-  BmpSpec fields;
+  BmpFields fields;
   fields.width = 6;
   fields.height = -3;
   fields.bitsPerPixel = 16;
@@ -104,14 +104,14 @@ int main(int argc, char** argv) {
   fields.pixels = PackRows(Pattern(6, 3, 9, 0x1234), 16, false);
   Write(bitmaps / "fields565-topdown.bmp", BuildBmp(fields));
 
-  BmpSpec v3 = fields;
+  BmpFields v3 = fields;
   v3.headerSize = 56;
   v3.bitsPerPixel = 32;
   v3.masks = {{0x000003FF, 0x000FFC00, 0x3FF00000}};
   v3.pixels = PackRows(Pattern(6, 3, 9, 0x01234567), 32, false);
   Write(bitmaps / "fields-header56.bmp", BuildBmp(v3));
 
-  BmpSpec gap;
+  BmpFields gap;
   gap.width = 9;
   gap.height = 2;
   gap.bitsPerPixel = 1;

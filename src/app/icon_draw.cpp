@@ -90,6 +90,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setWindowTitle(kCaption);
   setWindowIcon(WindowIcon());
   setFixedSize(kClientWidth, kClientHeight);
+  // Qt widgets always paint double-buffered: nothing to switch on for flicker-free drawing.
 
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPointSize(8);
@@ -257,5 +258,4 @@ void TIconDraw::FormCreate() {
   BuildFillRects();
   state_.TransparentColor = clWhite;
   ImTool->SetBitmap(BuDraw->ShownGlyph());
-  doubleBuffered_ = true;
 }

@@ -115,5 +115,4 @@ class TIconDraw : public QWidget {
   EditorState state_;
   QScrollArea* scroller_ = nullptr;
   QWidget* client_ = nullptr;
-  bool doubleBuffered_ = false;
 };

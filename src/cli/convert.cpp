@@ -1,20 +1,20 @@
 #include "cli/convert.h"
 
+#include "cli/messages.h"
+
 #include <new>
 #include <optional>
 
-#include "icon/formats/bitmap_writer.h"
 #include "icon/composition.h"
+#include "icon/formats/bitmap_writer.h"
+#include "icon/formats/safe_file.h"
 #include "icon/icon_save.h"
 #include "icon/open_picture.h"
-#include "icon/formats/safe_file.h"
 #include "platform/colour.h"
 #include "platform/platform_error.h"
 #include "platform/system_metrics.h"
 
 namespace {
-
-constexpr const char* kProgram = "icondraw-convert";
 
 constexpr const char* kUsage =
     "Usage: icondraw-convert [--transparent RRGGBB] INPUT OUTPUT\n"
@@ -27,15 +27,17 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --transparent RRGGBB  the transparent colour, hex red-green-blue (default FFFFFF)\n"
     "  --help                show this help\n"
+    "  --version             show the version\n"
     "\n"
-    "Exit status: 0 success, 1 the file could not be read or written (nothing is written),\n"
-    "2 bad arguments.\n";
+    "Exit status: 0 success; 1 the file could not be read or written (nothing is written),\n"
+    "or the help or version could not be shown; 2 bad arguments.\n";
 
 struct Arguments {
   Colour transparent = clWhite;
   std::string input;
   std::string output;
   bool help = false;
+  bool version = false;
 };
 
 struct UsageError {
@@ -75,6 +77,9 @@ Arguments Parse(const std::vector<std::string>& args) {
     } else if (arg == "--help") {
       parsed.help = true;
       return parsed;
+    } else if (arg == "--version") {
+      parsed.version = true;
+      return parsed;
     } else if (arg == "--transparent" || arg.starts_with("--transparent=")) {
       std::string value;
       if (arg == "--transparent") {
@@ -84,10 +89,10 @@ Arguments Parse(const std::vector<std::string>& args) {
         value = arg.substr(arg.find('=') + 1);
       }
       const std::optional<Colour> colour = ParseRgb(value);
-      if (!colour) throw UsageError{"not a colour (RRGGBB): '" + value + "'"};
+      if (!colour) throw UsageError{"not a colour (RRGGBB): " + QuotedName(value, true)};
       parsed.transparent = *colour;
     } else {
-      throw UsageError{"unknown option '" + arg + "'"};
+      throw UsageError{"unknown option " + QuotedName(arg, true)};
     }
   }
   if (operands.size() != 2) throw UsageError{"expected INPUT and OUTPUT"};
@@ -95,7 +100,7 @@ Arguments Parse(const std::vector<std::string>& args) {
   parsed.output = operands[1];
   const std::string extension = PictureExtension(parsed.output);
   if (extension != ".ICO" && extension != ".BMP")
-    throw UsageError{"OUTPUT must end in .ico or .bmp: '" + parsed.output + "'"};
+    throw UsageError{"OUTPUT must end in .ico or .bmp: " + QuotedName(parsed.output, true)};
   return parsed;
 }
 
@@ -118,21 +123,22 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
   try {
     arguments = Parse(args);
   } catch (const UsageError& e) {
-    err << kProgram << ": " << e.message << "\n"
-        << "Try 'icondraw-convert --help' for more information.\n";
+    err << UsageErrorLines(e.message);
     return 2;
   }
-  if (arguments.help) {
-    out << kUsage;
-    return 0;
+  if (arguments.help || arguments.version) {
+    out << (arguments.help ? kUsage : "icondraw-convert " ICONDRAW_VERSION "\n") << std::flush;
+    if (out) return 0;
+    err << ErrorLine("Stream write error");
+    return 1;
   }
   try {
     Convert(arguments);
   } catch (const PlatformError& e) {
-    err << kProgram << ": " << ErrorBoxText(e.what()) << "\n";
+    err << ErrorLine(e);
     return 1;
   } catch (const std::bad_alloc&) {
-    err << kProgram << ": " << ErrorBoxText("Out of system resources") << "\n";
+    err << ErrorLine("Out of system resources");
     return 1;
   }
   return 0;

@@ -1,6 +1,9 @@
 #include "platform/dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -10,6 +13,7 @@ FileDialogScript& Script() {
 }
 
 std::optional<FileDialogAnswer> RunSystemDialog(const FileDialog& dialog, QWidget* owner) {
+  KeepNoFileDialogState();
   QFileDialog box(owner);
   ConfigureQtDialog(box, dialog);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
@@ -18,6 +22,15 @@ std::optional<FileDialogAnswer> RunSystemDialog(const FileDialog& dialog, QWidge
 }
 
 }  // namespace
+
+void KeepNoFileDialogState() {
+  // Qt's own dialog reads its history and last folder from the user's settings when it is made
+  // and writes them back when it closes. They go to a folder of this run instead, removed at
+  // exit. The program keeps no other settings.
+  static QTemporaryDir runSettings(QDir::tempPath() + "/icondraw-dialog-XXXXXX");
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, runSettings.path());
+}
 
 void ConfigureQtDialog(QFileDialog& box, const FileDialog& dialog) {
   box.setOption(QFileDialog::DontUseNativeDialog);

@@ -45,6 +45,10 @@ QStringList QtNameFilters(const QString& filter);
 // The 1-based filter pair that Qt's dialog names `selected`; 1 when none matches.
 int FilterIndexOf(const QString& filter, const QString& selected);
 
+// Keeps Qt's dialog from remembering anything between runs of the program (its history and
+// last folder live only as long as this run). Call before making the dialog.
+void KeepNoFileDialogState();
+
 // Sets up Qt's dialog for `dialog`: filters, the remembered name and filter, default extension,
 // overwrite prompt, and any name accepted for opening.
 void ConfigureQtDialog(QFileDialog& box, const FileDialog& dialog);

@@ -8,6 +8,17 @@
 class PlatformError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // A message that ends with a path ("Cannot create file " + path), kept apart so that a
+  // terminal program can quote the path.
+  PlatformError(const std::string& lead, const std::string& path)
+      : std::runtime_error(lead + path), lead_(lead), path_(path) {}
+
+  const std::string& lead() const { return lead_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string lead_;
+  std::string path_;
 };
 
 // The text of the error box: the message, with a full stop appended when it is not empty

@@ -8,21 +8,27 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/file_builders.h"
-#include "support/temporary_folder.h"
+#include "cli/messages.h"
 #include "icon/composition.h"
 #include "icon/formats/dib.h"
 #include "icon/formats/icon_file.h"
 #include "platform/platform_error.h"
 #include "platform/system_metrics.h"
+#include "support/file_builders.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -40,9 +46,19 @@ Result RunInProcess(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-// Runs the real executable with stdout and stderr sent to files in `folder`.
-Result RunExecutable(const TemporaryFolder& folder, const std::vector<std::string>& args) {
-  const std::string outPath = folder / "stdout.txt";
+// How the real executable is started: what its standard output is, and what the child process
+// does just before it becomes the converter (environment, limits, signal dispositions).
+struct Launch {
+  std::string standardOutput;  // a file in the folder when empty
+  std::function<void()> prepare = [] {};
+};
+
+// Runs the real executable with stdout and stderr sent to files in `folder`. `status` is the exit
+// status, or -signal when a signal ended it. `started` (if given) gets the child's id at once.
+Result RunExecutable(const TemporaryFolder& folder, const std::vector<std::string>& args,
+                     const Launch& launch = {}, const std::function<void(pid_t)>& started = {}) {
+  const std::string outPath =
+      launch.standardOutput.empty() ? folder / "stdout.txt" : launch.standardOutput;
   const std::string errPath = folder / "stderr.txt";
   const pid_t child = ::fork();
   if (child == 0) {
@@ -50,6 +66,7 @@ Result RunExecutable(const TemporaryFolder& folder, const std::vector<std::strin
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    launch.prepare();
     std::vector<char*> argv{const_cast<char*>(ICONDRAW_CONVERT_PATH)};
     for (const std::string& arg : args)
       argv.push_back(const_cast<char*>(arg.c_str()));
@@ -57,14 +74,26 @@ Result RunExecutable(const TemporaryFolder& folder, const std::vector<std::strin
     ::execv(ICONDRAW_CONVERT_PATH, argv.data());
     ::_exit(127);
   }
+  if (started) started(child);
   int status = -1;
   ::waitpid(child, &status, 0);
-  const Bytes out = ReadBytes(outPath);
+  const Bytes out = launch.standardOutput.empty() ? ReadBytes(outPath) : Bytes{};
   const Bytes err = ReadBytes(errPath);
-  std::filesystem::remove(outPath);
+  if (launch.standardOutput.empty()) std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
-          std::string(err.begin(), err.end())};
+  return {WIFEXITED(status)     ? WEXITSTATUS(status)
+          : WIFSIGNALED(status) ? -WTERMSIG(status)
+                                : -1000,
+          std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
+}
+
+// Preloads the stand-in fsync and pwrite (tests/support/file_call_shim.cpp) in the given mode.
+std::function<void()> WithFileCalls(const std::string& mode) {
+  return [mode] {
+    ::setenv("LD_PRELOAD", ICONDRAW_FILE_CALL_SHIM_PATH, 1);
+    ::setenv("ICONDRAW_TEST_FILE_CALLS", mode.c_str(), 1);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0", 1);
+  };
 }
 
 // A 32 × 32 drawing in palette colours with some pixels in `transparent`.
@@ -82,11 +111,11 @@ Bytes BitmapOf(const Raster& picture) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
       rows[y].push_back(file_builders::Bgr(picture.pixel(x, y)));
-  file_builders::BmpSpec spec;
-  spec.width = picture.width();
-  spec.height = picture.height();
-  spec.pixels = file_builders::PackRows(rows, 24);
-  return file_builders::BuildBmp(spec);
+  file_builders::BmpFields fields;
+  fields.width = picture.width();
+  fields.height = picture.height();
+  fields.pixels = file_builders::PackRows(rows, 24);
+  return file_builders::BuildBmp(fields);
 }
 
 // The file the editor's Save writes once its cells hold `drawing`.
@@ -259,6 +288,152 @@ TEST(ConvertExecutable, RunsAsAProgram) {
   result = RunExecutable(folder, {folder / "in.ico"});
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("icondraw-convert: "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The folder's names apart from the converter's captured output.
+std::vector<std::string> NamesBesideOutput(const TemporaryFolder& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : folder.names())
+    if (name != "stdout.txt" && name != "stderr.txt") names.push_back(name);
+  return names;
+}
+
+struct ConversionOverOldOutput {
+  TemporaryFolder folder;
+  Bytes old = Bytes(700, 0x5A);
+  std::string input = folder / "in.ico";
+  std::string output = folder / "out.ico";
+
+  ConversionOverOldOutput() {
+    WriteBytes(input, SaveOf(PaletteDrawing(clWhite), clWhite));
+    WriteBytes(output, old);
+    ::chmod(output.c_str(), 0600);
+  }
+  void expectOldOutputAlone() const {
+    EXPECT_EQ(ReadBytes(output), old);
+    EXPECT_EQ(NamesBesideOutput(folder), (std::vector<std::string>{"in.ico", "out.ico"}));
+  }
+};
+
+TEST(ConvertExecutable, FileSizeLimitIsAWriteErrorWithNoDebris) {
+  ConversionOverOldOutput conversion;
+  Launch launch;
+  launch.prepare = [] {
+    ::signal(SIGXFSZ, SIG_DFL);  // as a shell starts it: the converter itself must ignore it
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  const Result result =
+      RunExecutable(conversion.folder, {conversion.input, conversion.output}, launch);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n");
+  conversion.expectOldOutputAlone();
+}
+
+TEST(ConvertExecutable, FlushThatFailsIsAWriteErrorAndKeepsTheOldFile) {
+  ConversionOverOldOutput conversion;
+  Launch launch;
+  launch.prepare = WithFileCalls("eio");
+  const Result result =
+      RunExecutable(conversion.folder, {conversion.input, conversion.output}, launch);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n");
+  conversion.expectOldOutputAlone();
+}
+
+// The converter is held in its write: its temporary file exists, owned and with its mode set.
+// It is never readable more widely than the 0600 target; a signal then ends the converter,
+// which removes it first.
+TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    ConversionOverOldOutput conversion;
+    int announce[2], go[2];
+    ASSERT_EQ(::pipe(announce), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    Launch launch;
+    launch.prepare = WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]));
+    std::vector<std::string> duringTheWrite;
+    mode_t temporaryMode = 0;
+    const Result result = RunExecutable(
+        conversion.folder, {conversion.input, conversion.output}, launch, [&](pid_t child) {
+          ::close(announce[1]);
+          char byte;
+          if (::read(announce[0], &byte, 1) == 1) {
+            duringTheWrite = NamesBesideOutput(conversion.folder);
+            for (const std::string& name : duringTheWrite) {
+              struct stat s {};
+              if (name.starts_with(".out.ico.") &&
+                  ::stat((conversion.folder / name).c_str(), &s) == 0)
+                temporaryMode = s.st_mode & 07777;
+            }
+          }
+          ::kill(child, signal);
+        });
+    ::close(announce[0]);
+    ::close(go[0]);
+    ::close(go[1]);
+    EXPECT_EQ(result.status, -signal) << strsignal(signal);
+    ASSERT_EQ(duringTheWrite.size(), 3u) << strsignal(signal);
+    EXPECT_TRUE(duringTheWrite[0].starts_with(".out.ico.")) << duringTheWrite[0];
+    EXPECT_NE(temporaryMode, 0u);
+    EXPECT_EQ(temporaryMode & ~0600u, 0u) << std::oct << temporaryMode;
+    conversion.expectOldOutputAlone();
+  }
+}
+
+TEST(ConvertExecutable, HelpOrVersionThatCannotBeShownIsAnError) {
+  TemporaryFolder folder;
+  for (const char* option : {"--help", "--version"}) {
+    Launch launch;
+    launch.standardOutput = "/dev/full";
+    const Result result = RunExecutable(folder, {option}, launch);
+    EXPECT_EQ(result.status, 1) << option;
+    EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n") << option;
+    const Result shown = RunExecutable(folder, {option});
+    EXPECT_EQ(shown.status, 0) << option;
+    EXPECT_NE(shown.out.find("icondraw-convert"), std::string::npos) << option;
+  }
+}
+
+TEST(Convert, PathsInMessagesAreQuotedWithControlCharactersEscaped) {
+  const Result result = RunInProcess({"/nonexist/\x1b[31mx\nfake.bmp", "/nonexist/o.ico"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "icondraw-convert: Cannot open file '/nonexist/'$'\\033''[31mx'$'\\n''fake.bmp'.\n");
+
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"/plain/path-1_2.ico", "/plain/path-1_2.ico"},
+      {"with space.ico", "'with space.ico'"},
+      {"it's.ico", "'it'\\''s.ico'"},
+      {"", "''"},
+      {"k\xc3\xa9p.ico", "k\xc3\xa9p.ico"},  // UTF-8 as it is
+      {"a\tb", "'a'$'\\t''b'"},
+      {"\xff.ico", "$'\\377''.ico'"},         // not UTF-8
+      {"x\xc2\x85y", "'x'$'\\302\\205''y'"},  // a C1 control character
+      {"end\n", "'end'$'\\n'"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QuotedName(c.name), c.shown) << c.shown;
+}
+
+TEST(Convert, TransparentColourTakesUpperAndLowerCaseHex) {
+  const Raster drawing = PaletteDrawing(clLime);
+  TemporaryFolder folder;
+  WriteBytes(folder / "in.bmp", BitmapOf(drawing));
+  for (const std::string colour : {"00FF00", "00ff00", "00fF00"}) {
+    const Result result =
+        RunInProcess({"--transparent", colour, folder / "in.bmp", folder / "out.ico"});
+    ASSERT_EQ(result.status, 0) << colour << result.err;
+    EXPECT_EQ(ReadBytes(folder / "out.ico"), SaveOf(drawing, clLime)) << colour;
+  }
 }
 
 }  // namespace

@@ -113,6 +113,19 @@ TEST_F(Pencil, ALeftDragOutsideAndBackPaintsAgainAndItsReleaseStillArrives) {
   EXPECT_EQ(window->ImPre->Bitmap()->pixel(2, 2), clBlack);
 }
 
+// A left click ends its capture with its release: a later right press is not captured.
+TEST_F(Pencil, ARightButtonReleasedOutsideAfterALeftClickDoesNotRefreshThePreviews) {
+  Pointer::Press(window->Image1, At(1, 1));
+  Pointer::Release(window->Image1, At(1, 1));
+  ASSERT_TRUE(window->ImPre->HasPicture());
+  ASSERT_EQ(window->ImPre->Bitmap()->pixel(4, 4), clWhite);
+  Pointer::Press(window->Image1, At(4, 4), Qt::RightButton);
+  Pointer::Move(window->Image1, {-30, 10});
+  Pointer::Release(window->Image1, {-30, 10}, Qt::RightButton);
+  EXPECT_EQ(Cell(4, 4), clBlack);
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(4, 4), clWhite);  // no refresh
+}
+
 TEST_F(Pencil, ARightButtonReleasedOutsideDoesNotReachTheSurface) {
   Pointer::Press(window->Image1, At(4, 4), Qt::RightButton);
   Pointer::Move(window->Image1, {-30, 10});
@@ -135,8 +148,12 @@ TEST_F(Pencil, ADragBegunBesideTheSurfacePaintsNothing) {
 }
 
 TEST_F(Pencil, NewClearsToTheGridKeepsThePaintColourAndRebuildsThePreviews) {
-  Pointer::Press(window->Image1, At(1, 1));
-  Pointer::Release(window->Image1, At(1, 1));
+  // The last column and row too: the whole surface is cleared, not one pixel short of it.
+  for (const QPoint cell : {QPoint(1, 1), QPoint(31, 31)}) {
+    Pointer::Press(window->Image1, At(cell.x(), cell.y()));
+    Pointer::Release(window->Image1, At(cell.x(), cell.y()));
+  }
+  window->ImTrans->Canvas().setPixel(31, 31, clRed);  // New gives it back its background
   // The paint colour is what the swatch shows; clearing hands the brush back to it.
   window->SaLMB->SetBrushColour(clRed);
   Pointer::Click(window->BuNew);

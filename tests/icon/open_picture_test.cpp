@@ -27,11 +27,11 @@ Bytes Bitmap24(int width, int height, bool topDown, const PixelFunction& pixel) 
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       rows[y].push_back(file_builders::Bgr(pixel(x, y)));
-  file_builders::BmpSpec spec;
-  spec.width = width;
-  spec.height = topDown ? -height : height;
-  spec.pixels = file_builders::PackRows(rows, 24, !topDown);
-  return file_builders::BuildBmp(spec);
+  file_builders::BmpFields fields;
+  fields.width = width;
+  fields.height = topDown ? -height : height;
+  fields.pixels = file_builders::PackRows(rows, 24, !topDown);
+  return file_builders::BuildBmp(fields);
 }
 
 // A colour that differs at every pixel of a 256 × 256 picture.

@@ -20,6 +20,9 @@ TEST_F(Previews, AreEmptyAtStartAndComposedAfterTheFirstStroke) {
   EXPECT_FALSE(window->ImAnd->HasPicture());
   EXPECT_FALSE(window->ImIcon->HasPicture());
   Stroke(*window, {{0, 0}, {1, 0}, {31, 31}});
+  ASSERT_NE(window->ImPre->Bitmap(), nullptr);
+  ASSERT_NE(window->ImAnd->Bitmap(), nullptr);
+  ASSERT_NE(window->ImOr->Bitmap(), nullptr);
   const Raster& pre = *window->ImPre->Bitmap();
   const Raster& mask = *window->ImAnd->Bitmap();
   const Raster& colour = *window->ImOr->Bitmap();
@@ -64,6 +67,9 @@ TEST_F(Previews, ColoursKeepTheirValuesAndOnlyTheTransparentOneIsLeftOut) {
     surface.brush.colour = colours[i];
     Stroke(*window, {{i, 0}});
   }
+  ASSERT_NE(window->ImIcon->IconPicture(), nullptr);
+  ASSERT_NE(window->ImPre->Bitmap(), nullptr);
+  ASSERT_NE(window->ImOr->Bitmap(), nullptr);
   const IconImage& icon = window->ImIcon->IconPicture()->image();
   for (int i = 0; i < 5; ++i) {
     const bool transparent = colours[i] == clWhite;

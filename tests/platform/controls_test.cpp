@@ -87,7 +87,20 @@ TEST_F(ControlRules, AClickIsALeftPressAndReleaseOverTheControl) {
                       "below move 0 20,20", "below down R 20,20", "below up R 20,20"}));
 }
 
+// Counts the pointer presses and releases that reach a widget.
+class PointerEventCounter : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+      ++count;
+    return false;
+  }
+};
+
 TEST_F(ControlRules, TheLaterControlLiesOnTopAndEventsDoNotPassToTheParent) {
+  PointerEventCounter parent;
+  window->installEventFilter(&parent);
   Pointer::Click(above, {5, 5});  // in the overlap
   EXPECT_EQ(log, (Log{"above move 0 5,5", "above down L 5,5", "above click", "above up L 5,5"}));
   log.clear();
@@ -95,6 +108,8 @@ TEST_F(ControlRules, TheLaterControlLiesOnTopAndEventsDoNotPassToTheParent) {
   Pointer::Press(above, {5, 5});
   Pointer::Release(above, {5, 5});
   EXPECT_EQ(log, (Log{"above click", "above up L 5,5"}));
+  window->removeEventFilter(&parent);
+  EXPECT_EQ(parent.count, 0);
 }
 
 TEST_F(ControlRules, ShiftSetHoldsButtonsAndKeys) {
@@ -143,9 +158,11 @@ TEST(SpeedButton, ShowsItsFirstGlyphAndSpringsBack) {
   Pointer::Release(button, {10, 10});
   EXPECT_FALSE(button->IsDown());
   EXPECT_EQ(clicks, 1);
-  // The face shows the glyph with its bottom-left colour left out.
+  // The face shows the glyph with its bottom-left colour (olive) left out.
   const QImage face = button->grab().toImage();
-  EXPECT_NE(face.pixelColor(18 + 1, 13 + 1), QColor(0x80, 0x80, 0x00));
+  EXPECT_EQ(face.pixelColor(18 + 1, 13 + 1), QColor(0x00, 0x00, 0xFF));
+  for (const QPoint olive : {QPoint(18, 13), QPoint(18 + 3, 13 + 3), QPoint(18, 13 + 3)})
+    EXPECT_NE(face.pixelColor(olive), QColor(0x80, 0x80, 0x00)) << olive.x() << "," << olive.y();
 }
 
 TEST(Image, DrawingWithoutAPictureGivesAWhiteRasterOfTheControlsSize) {

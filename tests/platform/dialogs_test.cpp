@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +63,22 @@ TEST(FileDialogs, QtDialogIsSetUpAsTheDialogAsks) {
   EXPECT_EQ(FilterIndexOf(open.Filter, openBox.selectedNameFilter()), 3);
   EXPECT_EQ(FilterIndexOf(open.Filter, "Képek (*.bmp) (*.bmp)"), 2);
   EXPECT_EQ(openBox.selectedFiles().value(0), "/tmp/missing-name.ico");
+}
+
+TEST(FileDialogs, QtDialogWritesNoSettingsThatOutliveTheRun) {
+  KeepNoFileDialogState();
+  QString settingsFile;
+  {
+    QFileDialog box;
+    box.setHistory({QDir::tempPath()});
+    settingsFile = QSettings(QSettings::UserScope, "QtProject").fileName();
+  }  // the dialog writes its history as it goes
+  const QString userConfig =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  EXPECT_FALSE(settingsFile.startsWith(userConfig + "/")) << settingsFile.toStdString();
+  EXPECT_TRUE(settingsFile.startsWith(QDir::tempPath() + "/icondraw-dialog-"))
+      << settingsFile.toStdString();
+  EXPECT_TRUE(QFile::exists(settingsFile)) << "the dialog wrote where it was sent";
 }
 
 TEST(FileDialogs, EveryFileFilterListsNamesWithoutADot) {

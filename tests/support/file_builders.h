@@ -1,7 +1,7 @@
 // Builders of bitmap (.bmp) and icon (.ico) bytes with given fields, for tests that need real
 // files: every field has the value a well-formed file would have unless a test sets another.
 //
-//   BmpSpec bmp;                                   IconImageSpec image;
+//   BmpFields bmp;                                   IconImageFields image;
 //   bmp.width = 3; bmp.height = 2;                 image.width = image.height = 16;
 //   bmp.bitsPerPixel = 24;                         image.colourRows = PackRows(indexes, 4);
 //   bmp.pixels = PackRows(rgbRows, 24);            auto ico = BuildIco(
@@ -73,7 +73,7 @@ inline std::vector<std::uint8_t> PackRows(const std::vector<std::vector<std::uin
   return out;
 }
 
-struct BmpSpec {
+struct BmpFields {
   std::array<char, 2> signature{'B', 'M'};
   std::uint32_t headerSize = 40;  // 12: the core header; 40 and more: the info header
   std::int32_t width = 1;         // a core header stores the low 16 bits of width and height
@@ -91,7 +91,7 @@ struct BmpSpec {
   std::vector<std::uint8_t> pixels;
 };
 
-inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& s) {
+inline std::vector<std::uint8_t> BuildBmp(const BmpFields& s) {
   const bool core = s.headerSize == 12;
   const bool masksAfterHeader = s.masks && s.headerSize == 40;
   const std::size_t tableBytes = s.palette.size() * (core ? 3 : 4);
@@ -130,7 +130,7 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpSpec& s) {
 
 // One image of an icon file: the 40-byte header, the colour table as given, the colour rows and
 // the mask rows (both already packed, bottom-up, see PackRows).
-struct IconImageSpec {
+struct IconImageFields {
   std::uint32_t headerSize = 40;
   std::int32_t width = 32;
   std::int32_t height = 32;                 // the image's height: the header stores twice it
@@ -144,7 +144,7 @@ struct IconImageSpec {
   std::vector<std::uint8_t> maskRows;
 };
 
-inline std::vector<std::uint8_t> BuildIconImage(const IconImageSpec& s) {
+inline std::vector<std::uint8_t> BuildIconImage(const IconImageFields& s) {
   Bytes b;
   b.u32(s.headerSize).i32(s.width).i32(s.heightField.value_or(2 * s.height));
   b.u16(s.planes).u16(s.bitsPerPixel).u32(s.compression);
@@ -156,7 +156,7 @@ inline std::vector<std::uint8_t> BuildIconImage(const IconImageSpec& s) {
   return b.bytes();
 }
 
-struct IcoEntrySpec {
+struct IcoEntryLayout {
   std::uint8_t width = 32;
   std::uint8_t height = 32;
   std::uint16_t colourCount = 16;  // the count byte and the reserved byte after it
@@ -167,9 +167,9 @@ struct IcoEntrySpec {
 };
 
 // An entry for `image` with the given colour count and width and height bytes.
-inline IcoEntrySpec Entry(std::vector<std::uint8_t> image, std::uint16_t colourCount = 16,
+inline IcoEntryLayout Entry(std::vector<std::uint8_t> image, std::uint16_t colourCount = 16,
                           std::uint8_t size = 32) {
-  IcoEntrySpec e;
+  IcoEntryLayout e;
   e.width = e.height = size;
   e.colourCount = colourCount;
   e.image = std::move(image);
@@ -178,19 +178,19 @@ inline IcoEntrySpec Entry(std::vector<std::uint8_t> image, std::uint16_t colourC
 
 // The 6-byte header, the directory and the images in entry order. `imageCount` overrides the
 // count in the header (the directory still holds `entries`).
-inline std::vector<std::uint8_t> BuildIco(const std::vector<IcoEntrySpec>& entries,
+inline std::vector<std::uint8_t> BuildIco(const std::vector<IcoEntryLayout>& entries,
                                           std::uint16_t type = 1,
                                           std::optional<std::uint16_t> imageCount = {}) {
   Bytes b;
   b.u16(0).u16(type).u16(imageCount.value_or(static_cast<std::uint16_t>(entries.size())));
   std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(entries.size());
-  for (const IcoEntrySpec& e : entries) {
+  for (const IcoEntryLayout& e : entries) {
     b.u8(e.width).u8(e.height).u16(e.colourCount).u32(e.planesAndBits);
     b.u32(e.imageSize.value_or(static_cast<std::uint32_t>(e.image.size())));
     b.u32(e.imageOffset.value_or(offset));
     offset += static_cast<std::uint32_t>(e.image.size());
   }
-  for (const IcoEntrySpec& e : entries)
+  for (const IcoEntryLayout& e : entries)
     b.raw(e.image);
   return b.bytes();
 }
@@ -200,7 +200,7 @@ inline std::vector<std::uint8_t> BuildIco(const std::vector<IcoEntrySpec>& entri
 inline std::vector<std::uint8_t> FourBitIconImage(
     const std::vector<std::vector<std::uint32_t>>& indexes, const std::vector<const char*>& mask,
     const std::vector<Colour>& palette) {
-  IconImageSpec s;
+  IconImageFields s;
   s.height = static_cast<std::int32_t>(indexes.size());
   s.width = static_cast<std::int32_t>(indexes.empty() ? 0 : indexes[0].size());
   s.palette = palette;

@@ -24,7 +24,7 @@ FileSource::FileSource(const std::string& path) {
   struct stat info {};
   if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     if (fd_ >= 0) ::close(fd_);
-    throw PlatformError(kCannotOpenFile + path);
+    throw PlatformError(kCannotOpenFile, path);
   }
   size_ = static_cast<std::uint64_t>(info.st_size);
 }

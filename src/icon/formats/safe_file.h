@@ -1,18 +1,37 @@
-// Writing a file so that a failure never destroys what was there before.
+// Writing a file so that a failure never destroys what was there before, and the file keeps
+// its identity: owner, group, mode and hard links.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
-// Writes `bytes` to `path` through a temporary file in the same folder, flushed to disk and
-// renamed over the target, so the target is either the old file or the complete new one. An
-// existing target keeps its permissions (and, where allowed, its owner); a symbolic link is
-// followed and the file it names is replaced. On failure the temporary file is removed and
-// the target is untouched.
+// Writes `bytes` to `path`. One call per file; a program writing many files calls it for each.
 //
-// Throws PlatformError("Cannot create file " + path) when the file cannot be created (no such
-// folder, no write permission, an existing target that is read-only or not a regular file) and
-// PlatformError("Stream write error") when it cannot be written completely (disk full, file
-// size limit).
+// The bytes go to a temporary file in the target's folder (never readable more widely than the
+// final file), are flushed to disk and the temporary file is renamed over the target. An
+// existing target keeps its owner, group and mode; a new file gets the mode the umask gives. A
+// symbolic link is followed to the file it names (a dangling link creates that file); a link
+// loop or a link the system refuses to follow is "Cannot create file". On any failure the
+// target is untouched and no temporary file is left.
+//
+// When renaming would change the file's identity, the target is written in place instead
+// (rewritten from its start, cut to the new length and flushed): when it has more than one hard
+// link, when its owner or group cannot be given to a new file, and when its folder takes no new
+// file but the target is writable. If that fails part-way, the old content is written back when
+// it can be; otherwise the file may hold part of the new content.
+//
+// Throws PlatformError("Cannot create file " + path) when the file cannot be created or opened
+// for writing (no such folder, no permission, not a regular file) and PlatformError("Stream
+// write error") when it cannot be written and flushed completely (disk full, size limit, I/O
+// error).
 void WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// For main(): a file size limit makes a write fail ("Stream write error") instead of ending the
+// process with SIGXFSZ.
+void IgnoreFileSizeLimitSignal();
+
+// For a command-line program's main(): SIGINT, SIGTERM and SIGHUP remove the file being written
+// (the temporary file, or the file created for a dangling link) before the process ends as the
+// signal would. Signals ignored at start stay ignored.
+void RemoveUnfinishedFilesOnInterrupt();

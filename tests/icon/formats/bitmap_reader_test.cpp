@@ -35,8 +35,8 @@ std::string ReadMessage(const Bytes8& bytes) {
 }
 
 // An 8-bit picture with the legend's colours as its table, indexes from `rows` ("krgbwy").
-BmpSpec Indexed8(const std::vector<std::string>& rows) {
-  BmpSpec s;
+BmpFields Indexed8(const std::vector<std::string>& rows) {
+  BmpFields s;
   s.bitsPerPixel = 8;
   s.palette = {clBlack, clRed, clLime, clBlue, clWhite, clYellow};
   s.coloursUsed = 6;
@@ -52,8 +52,8 @@ BmpSpec Indexed8(const std::vector<std::string>& rows) {
   return s;
 }
 
-BmpSpec Rle(std::uint16_t bits, int width, int height, Bytes8 data) {
-  BmpSpec s;
+BmpFields Rle(std::uint16_t bits, int width, int height, Bytes8 data) {
+  BmpFields s;
   s.bitsPerPixel = bits;
   s.compression = bits == 8 ? 1 : 2;
   s.width = width;
@@ -66,7 +66,7 @@ BmpSpec Rle(std::uint16_t bits, int width, int height, Bytes8 data) {
 
 template <typename Change>
 Bytes8 Valid8(Change change) {
-  BmpSpec s = Indexed8({"rg", "bw"});
+  BmpFields s = Indexed8({"rg", "bw"});
   change(s);
   return BuildBmp(s);
 }
@@ -92,22 +92,22 @@ struct MessageCase {
 TEST(BitmapReader, RejectsWithTheRightMessage) {
   constexpr const char* kRead = "Stream read error";
   constexpr const char* kInvalid = "Bitmap image is not valid";
-  const Bytes8 valid = Valid8([](BmpSpec&) {});
+  const Bytes8 valid = Valid8([](BmpFields&) {});
   const Bytes8 png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R',
                    0,    0,   0,   1,   0,    0,    0,    1,    8, 2, 0, 0,    0,   0,   0,   0};
   const Bytes8 jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1};
-  BmpSpec fields = Indexed8({"rg"});
+  BmpFields fields = Indexed8({"rg"});
   fields.bitsPerPixel = 16;
   fields.compression = 3;
   fields.masks = {{0xF800, 0x07E0, 0x001F}};
   fields.palette.clear();
   fields.coloursUsed = 0;
-  BmpSpec rgb = Indexed8({"rg"});
+  BmpFields rgb = Indexed8({"rg"});
   rgb.bitsPerPixel = 24;
   rgb.palette.clear();
   rgb.coloursUsed = 0;
   rgb.pixels = PackRows({{Bgr(clRed), Bgr(clLime)}}, 24);
-  BmpSpec core = rgb;
+  BmpFields core = rgb;
   core.headerSize = 12;
 
   const MessageCase cases[] = {
@@ -118,7 +118,7 @@ TEST(BitmapReader, RejectsWithTheRightMessage) {
       {"13 bytes", Cut(valid, 13), kRead},
       {"file header only", Cut(valid, 14), kRead},
       {"header size cut", Cut(valid, 16), kRead},
-      {"signature BA", Valid8([](BmpSpec& s) {
+      {"signature BA", Valid8([](BmpFields& s) {
          s.signature = {'B', 'A'};
        }),
        kInvalid},
@@ -126,55 +126,55 @@ TEST(BitmapReader, RejectsWithTheRightMessage) {
       {"a JPEG file", jpeg, kInvalid},
       {"ends inside the info header", Cut(valid, 40), kRead},
       {"ends inside the core header", Cut(BuildBmp(core), 20), kRead},
-      {"info header size 0", Valid8([](BmpSpec& s) { s.headerSize = 0; }), kInvalid},
-      {"info header size 16", Valid8([](BmpSpec& s) { s.headerSize = 16; }), kInvalid},
-      {"info header size 39", Valid8([](BmpSpec& s) { s.headerSize = 39; }), kInvalid},
+      {"info header size 0", Valid8([](BmpFields& s) { s.headerSize = 0; }), kInvalid},
+      {"info header size 16", Valid8([](BmpFields& s) { s.headerSize = 16; }), kInvalid},
+      {"info header size 39", Valid8([](BmpFields& s) { s.headerSize = 39; }), kInvalid},
       {"info header size 4 GB", WithU32(valid, 14, 0xFFFFFFFF), kRead},
-      {"planes 0", Valid8([](BmpSpec& s) { s.planes = 0; }), kInvalid},
-      {"planes 2", Valid8([](BmpSpec& s) { s.planes = 2; }), kInvalid},
+      {"planes 0", Valid8([](BmpFields& s) { s.planes = 0; }), kInvalid},
+      {"planes 2", Valid8([](BmpFields& s) { s.planes = 2; }), kInvalid},
       {"masks cut short", Cut(BuildBmp(fields), 14 + 40 + 8), kRead},
       {"table cut short", Cut(valid, 14 + 40 + 4 * 5 + 2), kRead},
       {"table of a 24-bit picture cut short",
        Cut(BuildBmp([&] {
-             BmpSpec s = rgb;
+             BmpFields s = rgb;
              s.palette = {clRed, clLime};
              s.coloursUsed = 2;
              return s;
            }()),
            14 + 40 + 6),
        kRead},
-      {"table of 257 entries", Valid8([](BmpSpec& s) { s.coloursUsed = 257; }), kInvalid},
-      {"table of 4 G entries", Valid8([](BmpSpec& s) { s.coloursUsed = 0xFFFFFFFF; }), kInvalid},
-      {"0 bits per pixel", Valid8([](BmpSpec& s) { s.bitsPerPixel = 0; }), kInvalid},
-      {"2 bits per pixel", Valid8([](BmpSpec& s) { s.bitsPerPixel = 2; }), kInvalid},
-      {"64 bits per pixel", Valid8([](BmpSpec& s) { s.bitsPerPixel = 64; }), kInvalid},
-      {"JPEG compression", Valid8([](BmpSpec& s) { s.compression = 4; }), kInvalid},
-      {"PNG compression", Valid8([](BmpSpec& s) { s.compression = 5; }), kInvalid},
-      {"alpha bit fields", Valid8([](BmpSpec& s) { s.compression = 6; }), kInvalid},
-      {"RLE8 at 4 bits", Valid8([](BmpSpec& s) { s.bitsPerPixel = 4, s.compression = 1; }),
+      {"table of 257 entries", Valid8([](BmpFields& s) { s.coloursUsed = 257; }), kInvalid},
+      {"table of 4 G entries", Valid8([](BmpFields& s) { s.coloursUsed = 0xFFFFFFFF; }), kInvalid},
+      {"0 bits per pixel", Valid8([](BmpFields& s) { s.bitsPerPixel = 0; }), kInvalid},
+      {"2 bits per pixel", Valid8([](BmpFields& s) { s.bitsPerPixel = 2; }), kInvalid},
+      {"64 bits per pixel", Valid8([](BmpFields& s) { s.bitsPerPixel = 64; }), kInvalid},
+      {"JPEG compression", Valid8([](BmpFields& s) { s.compression = 4; }), kInvalid},
+      {"PNG compression", Valid8([](BmpFields& s) { s.compression = 5; }), kInvalid},
+      {"alpha bit fields", Valid8([](BmpFields& s) { s.compression = 6; }), kInvalid},
+      {"RLE8 at 4 bits", Valid8([](BmpFields& s) { s.bitsPerPixel = 4, s.compression = 1; }),
        kInvalid},
-      {"RLE4 at 8 bits", Valid8([](BmpSpec& s) { s.compression = 2; }), kInvalid},
-      {"RLE stored top-down", Valid8([](BmpSpec& s) { s.compression = 1, s.height = -2; }),
+      {"RLE4 at 8 bits", Valid8([](BmpFields& s) { s.compression = 2; }), kInvalid},
+      {"RLE stored top-down", Valid8([](BmpFields& s) { s.compression = 1, s.height = -2; }),
        kInvalid},
-      {"bit fields at 8 bits", Valid8([](BmpSpec& s) { s.compression = 3; }), kInvalid},
+      {"bit fields at 8 bits", Valid8([](BmpFields& s) { s.compression = 3; }), kInvalid},
       {"bit fields in a 64-byte header", BuildBmp([&] {
-         BmpSpec s = fields;
+         BmpFields s = fields;
          s.headerSize = 64;
          return s;
        }()),
        kInvalid},
       {"overlapping masks", BuildBmp([&] {
-         BmpSpec s = fields;
+         BmpFields s = fields;
          s.masks = {{0xF800, 0x0FE0, 0x001F}};
          return s;
        }()),
        kInvalid},
-      {"width 0", Valid8([](BmpSpec& s) { s.width = 0; }), kInvalid},
-      {"negative width", Valid8([](BmpSpec& s) { s.width = -2; }), kInvalid},
-      {"height 0", Valid8([](BmpSpec& s) { s.height = 0; }), kInvalid},
-      {"height INT_MIN", Valid8([](BmpSpec& s) { s.height = INT_MIN; }), kInvalid},
+      {"width 0", Valid8([](BmpFields& s) { s.width = 0; }), kInvalid},
+      {"negative width", Valid8([](BmpFields& s) { s.width = -2; }), kInvalid},
+      {"height 0", Valid8([](BmpFields& s) { s.height = 0; }), kInvalid},
+      {"height INT_MIN", Valid8([](BmpFields& s) { s.height = INT_MIN; }), kInvalid},
       {"core header width 0", BuildBmp([&] {
-         BmpSpec s = core;
+         BmpFields s = core;
          s.width = 0;
          return s;
        }()),
@@ -206,7 +206,7 @@ TEST(BitmapReader, ReadsEveryDepthAtWidthsAroundTheRowPadding) {
           if (bits == 32) stored[y][x] = Bgr(c) | 0xAB000000;  // the fourth byte is not read
         }
       }
-      BmpSpec s;
+      BmpFields s;
       s.width = width;
       s.height = 2;
       s.bitsPerPixel = static_cast<std::uint16_t>(bits);
@@ -240,7 +240,7 @@ TEST(BitmapReader, BitFieldsScaleOverTheirFullRange) {
       {32, {0x000000FF, 0x0000FF00, 0x00FF0000}, 0x00102030, RGBColour(0x30, 0x20, 0x10)},
   };
   for (const Case& c : cases) {
-    BmpSpec s;
+    BmpFields s;
     s.bitsPerPixel = c.bits;
     s.compression = 3;
     s.masks = c.masks;
@@ -253,8 +253,8 @@ TEST(BitmapReader, BitFieldsScaleOverTheirFullRange) {
 
 TEST(BitmapReader, TopDownGivesTheSamePixelsAsBottomUp) {
   const std::vector<std::string> rows{"rgbk", "wyrg", "kkkb"};
-  BmpSpec bottomUp = Indexed8(rows);
-  BmpSpec topDown = bottomUp;
+  BmpFields bottomUp = Indexed8(rows);
+  BmpFields topDown = bottomUp;
   topDown.height = -3;
   Rows values;
   for (const std::string& row : rows) {
@@ -268,12 +268,12 @@ TEST(BitmapReader, TopDownGivesTheSamePixelsAsBottomUp) {
 }
 
 TEST(BitmapReader, CoreHeaderWithThreeByteTableAnd24Bits) {
-  BmpSpec indexed = Indexed8({"rgb", "wyk"});
+  BmpFields indexed = Indexed8({"rgb", "wyk"});
   indexed.headerSize = 12;  // no used-colours field: the full 256 entries of 3 bytes
   indexed.palette.resize(256, clGray);
   EXPECT_EQ(Picture(Read(BuildBmp(indexed)), kLegend), (std::vector<std::string>{"rgb", "wyk"}));
 
-  BmpSpec rgb;
+  BmpFields rgb;
   rgb.headerSize = 12;
   rgb.width = 2;
   rgb.height = 2;
@@ -288,7 +288,7 @@ TEST(BitmapReader, CoreHeaderWithThreeByteTableAnd24Bits) {
 
 TEST(BitmapReader, PixelsTheDataDoesNotReachKeepValueZero) {
   // Four rows stored bottom-up; the data stops inside the second stored row.
-  BmpSpec s = Indexed8({"rgbw", "gbwy", "bwyr", "wyrg"});
+  BmpFields s = Indexed8({"rgbw", "gbwy", "bwyr", "wyrg"});
   s.palette[0] = clAqua;  // index 0 is not black, so zero bytes show
   s.pixels.resize(4 + 2);
   s.imageSize = 16;
@@ -298,12 +298,12 @@ TEST(BitmapReader, PixelsTheDataDoesNotReachKeepValueZero) {
             (std::vector<std::string>{"0000", "0000", "bw00", "wyrg"}));
 
   // The image-size field limits the data even where the file holds more.
-  BmpSpec limited = Indexed8({"rgbw", "gbwy"});
+  BmpFields limited = Indexed8({"rgbw", "gbwy"});
   limited.imageSize = 2;
   EXPECT_EQ(Picture(Read(BuildBmp(limited)), kLegend), (std::vector<std::string>{"kkkk", "gbkk"}));
 
   // Without a table, value 0 is black.
-  BmpSpec rgb;
+  BmpFields rgb;
   rgb.width = 1;
   rgb.height = 2;
   rgb.pixels = PackRows({{Bgr(clRed)}, {Bgr(clLime)}}, 24);
@@ -315,17 +315,17 @@ TEST(BitmapReader, PixelsTheDataDoesNotReachKeepValueZero) {
 
 TEST(BitmapReader, PixelDataOffsetIsHonouredOnlyAfterTheTableAndInsideTheFile) {
   const std::vector<std::string> rows{"rgb", "wyk"};
-  BmpSpec gap = Indexed8(rows);
+  BmpFields gap = Indexed8(rows);
   gap.gap = 5;
   EXPECT_EQ(Picture(Read(BuildBmp(gap)), kLegend), rows);
 
   // An offset pointing back into the table: the data starts right after the table.
-  BmpSpec inside = Indexed8(rows);
+  BmpFields inside = Indexed8(rows);
   inside.pixelDataOffset = 14 + 40 + 4;
   EXPECT_EQ(Picture(Read(BuildBmp(inside)), kLegend), rows);
 
   // An offset at or past the end of the file: the same.
-  BmpSpec past = Indexed8(rows);
+  BmpFields past = Indexed8(rows);
   past.pixelDataOffset = static_cast<std::uint32_t>(BuildBmp(past).size());
   EXPECT_EQ(Picture(Read(BuildBmp(past)), kLegend), rows);
   past.pixelDataOffset = 0xFFFFFFFF;
@@ -333,7 +333,7 @@ TEST(BitmapReader, PixelDataOffsetIsHonouredOnlyAfterTheTableAndInsideTheFile) {
 }
 
 TEST(BitmapReader, ColourTablesBesideDirectColoursAndShortTables) {
-  BmpSpec rgb;
+  BmpFields rgb;
   rgb.width = 2;
   rgb.bitsPerPixel = 24;
   rgb.palette = {clYellow, clYellow};
@@ -342,7 +342,7 @@ TEST(BitmapReader, ColourTablesBesideDirectColoursAndShortTables) {
   EXPECT_EQ(Picture(Read(BuildBmp(rgb)), kLegend), (std::vector<std::string>{"rk"}));
 
   // Used colours 2 at 8 bits: indexes 2 and up lie past the table and are black.
-  BmpSpec shortTable = Indexed8({"krgb"});
+  BmpFields shortTable = Indexed8({"krgb"});
   shortTable.palette = {clWhite, clRed};
   shortTable.coloursUsed = 2;
   EXPECT_EQ(Picture(Read(BuildBmp(shortTable)), kLegend), (std::vector<std::string>{"wrkk"}));
@@ -350,7 +350,7 @@ TEST(BitmapReader, ColourTablesBesideDirectColoursAndShortTables) {
 
 TEST(BitmapReader, GivesTheTopLeftCornerOfTheRegion) {
   // 100 × 80, each pixel red where x + y is even: the corner starts with the picture's top row.
-  BmpSpec big;
+  BmpFields big;
   big.width = 100;
   big.height = 80;
   big.bitsPerPixel = 8;
@@ -370,7 +370,7 @@ TEST(BitmapReader, GivesTheTopLeftCornerOfTheRegion) {
   EXPECT_EQ(corner.pixel(31, 31), clRed);
   EXPECT_EQ(corner.pixel(30, 31), clBlack);
 
-  BmpSpec small = Indexed8({"rg"});
+  BmpFields small = Indexed8({"rg"});
   small.width = 20;
   small.height = 10;
   small.pixels = PackRows(Rows(10, std::vector<std::uint32_t>(20, 1)), 8);
@@ -381,7 +381,7 @@ TEST(BitmapReader, GivesTheTopLeftCornerOfTheRegion) {
 }
 
 TEST(BitmapReader, ReadsOnlyTheBytesOfTheCorner) {
-  BmpSpec big;
+  BmpFields big;
   big.width = 1000;
   big.height = 1000;
   big.bitsPerPixel = 8;
@@ -395,7 +395,7 @@ TEST(BitmapReader, ReadsOnlyTheBytesOfTheCorner) {
   EXPECT_LE(source.requested, 14u + 4 + 40 + 8 + 32 * 32);
 
   // 60 bytes claiming 65535 × 65535 pixels of 32 bits: a corner of zeros, nothing more read.
-  BmpSpec huge;
+  BmpFields huge;
   huge.width = 65535;
   huge.height = 65535;
   huge.bitsPerPixel = 32;

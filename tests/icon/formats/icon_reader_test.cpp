@@ -150,7 +150,7 @@ TEST(IconReader, ChoiceWalk) {
 
 TEST(IconReader, TakesTheEntryTheWalkChoosesForTheDisplay) {
   // Three 32 × 32 images, red, lime and blue, with the colour counts 2, 16 and 0.
-  std::vector<IcoEntrySpec> entries;
+  std::vector<IcoEntryLayout> entries;
   const std::pair<std::uint16_t, char> images[] = {{2, 'r'}, {16, 'g'}, {0, 'b'}};
   for (auto [count, letter] : images)
     entries.push_back(Entry(
@@ -203,7 +203,7 @@ TEST(IconReader, ReadsEveryDepth) {
   const std::vector<std::string> picture{"rgb", "ywk"};
   const std::vector<Colour> colours{clRed, clLime, clBlue, clYellow, clWhite, clBlack};
   for (int bits : {1, 4, 8, 16, 24, 32}) {
-    IconImageSpec s;
+    IconImageFields s;
     s.width = 3;
     s.height = 2;
     s.bitsPerPixel = static_cast<std::uint16_t>(bits);
@@ -310,19 +310,19 @@ TEST(IconReader, DrawsByMaskAndColour) {
 
 template <typename Change>
 Bytes8 IconWith(Change change) {
-  IconImageSpec s;
+  IconImageFields s;
   s.width = s.height = 2;
   s.palette = kPalette;
   s.colourRows = PackRows(Indexes({"rg", "bw"}), 4);
   s.maskRows = PackRows({{0, 0}, {0, 0}}, 1);
-  IcoEntrySpec entry = Entry({}, 16, 2);
+  IcoEntryLayout entry = Entry({}, 16, 2);
   change(s, entry);
   entry.image = BuildIconImage(s);
   return BuildIco({entry});
 }
 
 TEST(IconReader, RejectsEntriesItCannotTakeSafely) {
-  const Bytes8 valid = IconWith([](IconImageSpec&, IcoEntrySpec&) {});
+  const Bytes8 valid = IconWith([](IconImageFields&, IcoEntryLayout&) {});
   ASSERT_EQ(ReadMessage(valid), "no error");
   Bytes8 noImages = valid;
   noImages[4] = 0;
@@ -344,41 +344,41 @@ TEST(IconReader, RejectsEntriesItCannotTakeSafely) {
       {"more entries than the file holds", moreEntriesThanTheFileHolds},
       {"image data cut short", entryCut},
       {"a PNG image", pngInside},
-      {"empty image", IconWith([](IconImageSpec&, IcoEntrySpec& e) { e.imageSize = 0; })},
+      {"empty image", IconWith([](IconImageFields&, IcoEntryLayout& e) { e.imageSize = 0; })},
       {"declared size below the header",
-       IconWith([](IconImageSpec&, IcoEntrySpec& e) { e.imageSize = 39; })},
+       IconWith([](IconImageFields&, IcoEntryLayout& e) { e.imageSize = 39; })},
       {"declared size below what the header implies",
-       IconWith([](IconImageSpec&, IcoEntrySpec& e) { e.imageSize = 40 + 64 + 8 + 7; })},
+       IconWith([](IconImageFields&, IcoEntryLayout& e) { e.imageSize = 40 + 64 + 8 + 7; })},
       {"offset past the end",
-       IconWith([](IconImageSpec&, IcoEntrySpec& e) { e.imageOffset = 9999; })},
+       IconWith([](IconImageFields&, IcoEntryLayout& e) { e.imageOffset = 9999; })},
       {"offset 4 GB",
-       IconWith([](IconImageSpec&, IcoEntrySpec& e) { e.imageOffset = 0xFFFFFFFF; })},
-      {"header of 12 bytes", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.headerSize = 12; })},
+       IconWith([](IconImageFields&, IcoEntryLayout& e) { e.imageOffset = 0xFFFFFFFF; })},
+      {"header of 12 bytes", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.headerSize = 12; })},
       {"header of 108 bytes",
-       IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.headerSize = 108; })},
-      {"used colours 5", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.coloursUsed = 5; })},
-      {"RLE4", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.compression = 2; })},
-      {"bit fields", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.compression = 3; })},
-      {"planes 2", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.planes = 2; })},
-      {"2 bits per pixel", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.bitsPerPixel = 2; })},
-      {"width 0", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.width = 0; })},
-      {"negative width", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.width = -2; })},
-      {"width 1025", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.width = 1025; })},
+       IconWith([](IconImageFields& s, IcoEntryLayout&) { s.headerSize = 108; })},
+      {"used colours 5", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.coloursUsed = 5; })},
+      {"RLE4", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.compression = 2; })},
+      {"bit fields", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.compression = 3; })},
+      {"planes 2", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.planes = 2; })},
+      {"2 bits per pixel", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.bitsPerPixel = 2; })},
+      {"width 0", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.width = 0; })},
+      {"negative width", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.width = -2; })},
+      {"width 1025", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.width = 1025; })},
       {"height field 1 (no rows)",
-       IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.heightField = 1; })},
+       IconWith([](IconImageFields& s, IcoEntryLayout&) { s.heightField = 1; })},
       {"negative height field",
-       IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.heightField = -4; })},
-      {"height 1025", IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.heightField = 2050; })},
+       IconWith([](IconImageFields& s, IcoEntryLayout&) { s.heightField = -4; })},
+      {"height 1025", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.heightField = 2050; })},
   };
   for (const auto& [what, bytes] : cases)
     EXPECT_EQ(ReadMessage(bytes), "Icon image is not valid") << what;
 
   // Accepted: a used-colours field equal to the full table, a declared size beyond the file,
   // and an unsafe entry that is not the one chosen.
-  EXPECT_EQ(ReadMessage(IconWith([](IconImageSpec& s, IcoEntrySpec&) { s.coloursUsed = 16; })),
+  EXPECT_EQ(ReadMessage(IconWith([](IconImageFields& s, IcoEntryLayout&) { s.coloursUsed = 16; })),
             "no error");
   EXPECT_EQ(
-      ReadMessage(IconWith([](IconImageSpec&, IcoEntrySpec& e) { e.imageSize = 0xFFFFFFFF; })),
+      ReadMessage(IconWith([](IconImageFields&, IcoEntryLayout& e) { e.imageSize = 0xFFFFFFFF; })),
       "no error");
   const Bytes8 good = FourBitIconImage(Indexes({"rg", "bw"}), {"##", "##"}, kPalette);
   EXPECT_EQ(ReadMessage(BuildIco({Entry(good, 16), Entry({1, 2, 3}, 2)})), "no error");
@@ -388,14 +388,14 @@ TEST(IconReader, RejectsEntriesItCannotTakeSafely) {
 
 TEST(IconReader, ReadsOnlyTheHeaderTheDirectoryAndTheChosenEntry) {
   // A large 1024 × 1024 entry that is not chosen, then a small chosen one declaring 4 GB.
-  IconImageSpec big;
+  IconImageFields big;
   big.width = big.height = 1024;
   big.bitsPerPixel = 32;
   big.colourRows.assign(1024 * 1024 * 4, 0x40);
   big.maskRows.assign(1024 * 128, 0);
   const Bytes8 small =
       FourBitIconImage(Indexes(Filled(32, 'y')), MaskOf(Filled(32, '#')), kPalette);
-  IcoEntrySpec chosen = Entry(small, 1);
+  IcoEntryLayout chosen = Entry(small, 1);
   chosen.imageSize = 0xFFFFFFFF;
   const Bytes8 file = BuildIco({Entry(BuildIconImage(big), 0), chosen});
   CountingSource source(file);
@@ -411,7 +411,7 @@ TEST(IconReader, LoadsRealFilesAndReportsThoseThatCannotBeOpened) {
   EXPECT_EQ(LoadIconFile(path).image().colour.pixel(0, 0), clLime);
 
   const std::string cursor = folder / "cursor.ico";
-  WriteBytes(cursor, IconWith([](IconImageSpec&, IcoEntrySpec&) {}));
+  WriteBytes(cursor, IconWith([](IconImageFields&, IcoEntryLayout&) {}));
   std::vector<std::uint8_t> bytes = ReadBytes(cursor);
   bytes[2] = 2;
   WriteBytes(cursor, bytes);

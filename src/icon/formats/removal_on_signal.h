@@ -1,0 +1,32 @@
+// Files being written that must not outlive an interrupted process: the temporary file of a
+// save, and a file created for a dangling symbolic link. Once RemoveUnfinishedFilesOnInterrupt
+// has run, SIGINT, SIGTERM and SIGHUP remove them before the process ends as the signal would.
+#pragma once
+
+#include <signal.h>
+
+// Blocks SIGINT, SIGTERM and SIGHUP for its lifetime, so that a file and its registration
+// appear (or disappear) together.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Registers `name` in the folder open as `folder` for removal on a signal, for its lifetime.
+// Construct and destroy it while SignalsHeld. A name too long to register is not registered.
+class RemovalOnSignal {
+ public:
+  RemovalOnSignal(int folder, const char* name);
+  ~RemovalOnSignal();
+  RemovalOnSignal(const RemovalOnSignal&) = delete;
+  RemovalOnSignal& operator=(const RemovalOnSignal&) = delete;
+
+ private:
+  int slot_ = -1;
+};
