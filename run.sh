@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the editor (Release) and starts it.
+# Installs what is missing, builds the editor (Release, with what `cmake --install` and
+# `cpack` need) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev fonts-dejavu-core
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF >/dev/null
-cmake --build build/release --target icondraw icondraw-convert
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF \
+  -DICONDRAW_BENCH=OFF >/dev/null
+cmake --build build/release
 exec build/release/icondraw "$@"

@@ -2,11 +2,11 @@
 
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "app/app_icon.h"
 #include "app/glyphs.h"
 
 namespace {
@@ -68,19 +68,6 @@ TLabel* PanelCaption(QWidget* panel, int top, const QString& text) {
   return label;
 }
 
-QIcon WindowIcon() {
-  const IconImage icon = WindowIconImage();
-  QImage image(icon.colour.width(), icon.colour.height(), QImage::Format_ARGB32);
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const bool transparent = icon.mask.pixel(x, y) != clBlack;
-      image.setPixel(x, y,
-                     transparent ? qRgba(0, 0, 0, 0) : ToQColor(icon.colour.pixel(x, y)).rgb());
-    }
-  }
-  return QIcon(QPixmap::fromImage(image));
-}
-
 }  // namespace
 
 TIconDraw::TIconDraw(QWidget* parent)
@@ -88,7 +75,7 @@ TIconDraw::TIconDraw(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   setWindowTitle(kCaption);
-  setWindowIcon(WindowIcon());
+  setWindowIcon(QIcon(QPixmap::fromImage(AppIconImage())));
   setFixedSize(kClientWidth, kClientHeight);
   // Qt widgets always paint double-buffered: nothing to switch on for flicker-free drawing.
 
