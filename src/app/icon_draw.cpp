@@ -221,8 +221,22 @@ void TIconDraw::WireEvents() {
   Image1->OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
     Image1MouseUp(b, s, x, y);
   };
+  ImOvr->OnMouseDown = [this](MouseButton b, ShiftState s, int x, int y) {
+    ImOvrMouseDown(b, s, x, y);
+  };
+  ImOvr->OnMouseMove = [this](ShiftState s, int x, int y) { ImOvrMouseMove(s, x, y); };
+  ImOvr->OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
+    ImOvrMouseUp(b, s, x, y);
+  };
   BuSave->OnClick = [this] { BuSaveClick(); };
   BuNew->OnClick = [this] { BuNewClick(); };
+  BuDraw->OnClick = [this] { BuDrawClick(); };
+  BuLine->OnClick = [this] { BuLineClick(); };
+  BuRect->OnClick = [this] { BuRectClick(); };
+  BuBox->OnClick = [this] { BuBoxClick(); };
+  BuOval->OnClick = [this] { BuOvalClick(); };
+  BuOval2->OnClick = [this] { BuOval2Click(); };
+  BuFill->OnClick = [this] { BuFillClick(); };
 }
 
 // The scroll range is the extent of the visible controls.
