@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "editor/cell_geometry.h"
@@ -109,8 +110,17 @@ class TIconDraw : public QWidget {
   void BuildFillRects();
   void FillRegion();
 
+  // Colours and palette (src/editor/colours.cpp)
+  void ShapeMouseDown(TShape* Sender);
+  void STransparentMouseDown();
+  void Panel1Click();
+  void ImPreClick();
+
   // Undo history (src/editor/undo.cpp)
+  std::array<TImage*, 8> UndoSlots() const;
   void PushUndo();
+  void BuUndoClick();
+  void ShowPreviousThumb();
 
   // Preview, mask and icon composition (src/icon/preview.cpp)
   void UpdatePreview();
