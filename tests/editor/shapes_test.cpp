@@ -103,6 +103,7 @@ TEST_F(Shapes, TheOverlayTakesThePointerWhileShownAndThePencilGetsItBack) {
 
 // A cell is taken when the figure drawn through the cell centres covers its centre pixel.
 TEST_F(Shapes, EachFigureTakesTheCellsItsStrokeCoversClippedToTheGrid) {
+  // clang-format off
   const struct {
     const char* name;
     int tool;
@@ -111,80 +112,72 @@ TEST_F(Shapes, EachFigureTakesTheCellsItsStrokeCoversClippedToTheGrid) {
     CellRows cells;
   } drags[] = {
       {"line between two rows takes both cells it passes between",
-       ToolLine,
-       At(0, 0),
-       At(2, 1),
-       0,
-       0,
-       {"##.", ".##"}},
+       ToolLine, At(0, 0), At(2, 1), 0, 0,
+       {"##.",
+        ".##"}},
       {"horizontal line", ToolLine, At(2, 5), At(7, 5), 2, 5, {"######"}},
-      {"vertical line dragged up", ToolLine, At(4, 6), At(4, 2), 4, 2, {"#", "#", "#", "#", "#"}},
-      {"diagonal line is one cell wide",
-       ToolLine,
-       At(1, 1),
-       At(4, 4),
-       1,
-       1,
-       {"#...", ".#..", "..#.", "...#"}},
-      {"filled rectangle", ToolBox, At(3, 3), At(5, 6), 3, 3, {"###", "###", "###", "###"}},
-      {"empty rectangle", ToolRect, At(3, 3), At(5, 6), 3, 3, {"###", "#.#", "#.#", "###"}},
-      {"empty rectangle dragged up and left",
-       ToolRect,
-       At(5, 6),
-       At(3, 3),
-       3,
-       3,
-       {"###", "#.#", "#.#", "###"}},
-      {"filled rectangle dragged beyond the top-left",
-       ToolBox,
-       At(2, 2),
-       {-20, -20},
-       0,
-       0,
-       {"###", "###", "###"}},
+      {"vertical line dragged up", ToolLine, At(4, 6), At(4, 2), 4, 2,
+       {"#",
+        "#",
+        "#",
+        "#",
+        "#"}},
+      {"diagonal line is one cell wide", ToolLine, At(1, 1), At(4, 4), 1, 1,
+       {"#...",
+        ".#..",
+        "..#.",
+        "...#"}},
+      {"filled rectangle", ToolBox, At(3, 3), At(5, 6), 3, 3,
+       {"###",
+        "###",
+        "###",
+        "###"}},
+      {"empty rectangle", ToolRect, At(3, 3), At(5, 6), 3, 3,
+       {"###",
+        "#.#",
+        "#.#",
+        "###"}},
+      {"empty rectangle dragged up and left", ToolRect, At(5, 6), At(3, 3), 3, 3,
+       {"###",
+        "#.#",
+        "#.#",
+        "###"}},
+      {"filled rectangle dragged beyond the top-left", ToolBox, At(2, 2), {-20, -20}, 0, 0,
+       {"###",
+        "###",
+        "###"}},
       {"empty rectangle beyond the top-left keeps only its sides inside",
-       ToolRect,
-       At(2, 2),
-       {-20, -20},
-       0,
-       0,
-       {"..#", "..#", "###"}},
-      {"empty rectangle beyond the right edge",
-       ToolRect,
-       At(28, 2),
-       {300, CellCentre(5)},
-       28,
-       2,
-       {"####", "#...", "#...", "####"}},
-      {"press on the overlay's extra column",
-       ToolRect,
-       {256, CellCentre(2)},
-       At(28, 5),
-       28,
-       2,
-       {"####", "#...", "#...", "####"}},
+       ToolRect, At(2, 2), {-20, -20}, 0, 0,
+       {"..#",
+        "..#",
+        "###"}},
+      {"empty rectangle beyond the right edge", ToolRect, At(28, 2), {300, CellCentre(5)}, 28, 2,
+       {"####",
+        "#...",
+        "#...",
+        "####"}},
+      {"press on the overlay's extra column", ToolRect, {256, CellCentre(2)}, At(28, 5), 28, 2,
+       {"####",
+        "#...",
+        "#...",
+        "####"}},
       {"just left of the grid snaps to the first column",
-       ToolLine,
-       At(3, 0),
-       {-3, CellCentre(0)},
-       0,
-       0,
+       ToolLine, At(3, 0), {-3, CellCentre(0)}, 0, 0,
        {"####"}},
-      {"empty ellipse",
-       ToolOval,
-       At(0, 0),
-       At(6, 4),
-       0,
-       0,
-       {".#####.", "##...##", "#.....#", "##...##", ".#####."}},
-      {"filled ellipse dragged up and left",
-       ToolOval2,
-       At(6, 4),
-       At(0, 0),
-       0,
-       0,
-       {".#####.", "#######", "#######", "#######", ".#####."}},
+      {"empty ellipse", ToolOval, At(0, 0), At(6, 4), 0, 0,
+       {".#####.",
+        "##...##",
+        "#.....#",
+        "##...##",
+        ".#####."}},
+      {"filled ellipse dragged up and left", ToolOval2, At(6, 4), At(0, 0), 0, 0,
+       {".#####.",
+        "#######",
+        "#######",
+        "#######",
+        ".#####."}},
   };
+  // clang-format on
   for (const auto& d : drags) {
     Pointer::Click(window->BuNew);
     Drag(d.tool, d.from, d.to);
@@ -236,8 +229,7 @@ TEST_F(Shapes, WhileDraggingTheOverlayHoldsOneSilverFigureAndTheGridShowsElsewhe
 }
 
 TEST_F(Shapes, ACommitPaintsCellInteriorsInThePaintColourAndKeepsTheGridLines) {
-  window->SaLMB->SetBrushColour(clRed);  // the paint colour, as a palette press sets it
-  window->Image1->Canvas().brush.colour = clRed;
+  Pointer::Click(window->Shape10);  // red
   Drag(ToolBox, At(1, 1), At(4, 3));
   EXPECT_EQ(Cell(1, 1), clRed);
   EXPECT_EQ(Cell(4, 3), clRed);
@@ -276,6 +268,26 @@ TEST_F(Shapes, DragsWithAnotherButtonDrawAndCommitNothing) {
   }
 }
 
+TEST_F(Shapes, EveryPressOnTheOverlayStoresAStateWhateverTheButton) {
+  const Raster blank = Surface();
+  Drag(ToolRect, At(0, 0), At(3, 3));
+  const Raster drawn = Surface();
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::LeftButton}) {
+    Pointer::Press(window->ImOvr, At(9, 9), button);
+    Pointer::Release(window->ImOvr, At(9, 9), button);
+  }
+  // Three states of the drawing as it was, then the one before the drag.
+  for (TImage* slot : {window->ImUndo1, window->ImUndo2, window->ImUndo3})
+    EXPECT_TRUE(SamePixels(*slot->Bitmap(), drawn));
+  EXPECT_TRUE(SamePixels(*window->ImUndo4->Bitmap(), blank));
+  for (int undo = 0; undo < 3; ++undo) {
+    Pointer::Click(window->BuUndo);
+    EXPECT_TRUE(SamePixels(Surface(), drawn)) << undo;
+  }
+  Pointer::Click(window->BuUndo);
+  EXPECT_TRUE(SamePixels(Surface(), blank));
+}
+
 TEST_F(Shapes, APressAndReleaseWithoutAMovePaintsNothingButRebuildsThePreviews) {
   Drag(ToolRect, At(0, 0), At(3, 3));
   const CellRows before = CellPicture(Surface());
@@ -299,10 +311,19 @@ TEST_F(Shapes, AnotherButtonInsideALeftDragCommitsTheBandAndLeavesTheOverlayWhit
   Pointer::Press(window->ImOvr, At(10, 10), Qt::RightButton);
   EXPECT_EQ(window->State().AnchorX, CellCentre(10));
   Pointer::Release(window->ImOvr, At(10, 10), Qt::RightButton);
+  // clang-format off
   const CellRows firstBand = {
-      "#########", "#.......#", "#.......#", "#.......#", "#.......#",
-      "#.......#", "#.......#", "#.......#", "#########",
+      "#########",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#########",
   };
+  // clang-format on
   EXPECT_EQ(CellPicture(Surface()), Placed(2, 2, firstBand));
   EXPECT_TRUE(OverlayIsWhite());
   // The left drag goes on from the new anchor.

@@ -1,5 +1,5 @@
 // The drawing's cells as 32 rows of 32 characters, so that an expected drawing reads like what
-// it checks: '#' for a cell that is not white, '.' for a white one.
+// it checks: '.' for a white cell, '#' for a black one, 'r' for a red one and '?' for any other.
 #pragma once
 
 #include <string>
@@ -10,11 +10,15 @@
 
 using CellRows = std::vector<std::string>;
 
+inline char CellChar(Colour colour) {
+  return colour == clWhite ? '.' : colour == clBlack ? '#' : colour == clRed ? 'r' : '?';
+}
+
 inline CellRows CellPicture(const Raster& surface) {
   CellRows rows(kCellsPerSide, std::string(kCellsPerSide, '.'));
   for (int cy = 0; cy < kCellsPerSide; ++cy)
     for (int cx = 0; cx < kCellsPerSide; ++cx)
-      if (surface.pixel(CellCentre(cx), CellCentre(cy)) != clWhite) rows[cy][cx] = '#';
+      rows[cy][cx] = CellChar(surface.pixel(CellCentre(cx), CellCentre(cy)));
   return rows;
 }
 
