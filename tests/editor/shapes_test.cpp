@@ -355,4 +355,16 @@ TEST_F(Shapes, ALeftPressWhileTheRightButtonIsHeldReachesTheControlUnderThePoint
   EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"."}));
 }
 
+// Choosing the pencil hides the overlay that got the right press; the release then reaches the
+// surface under the pointer.
+TEST_F(Shapes, ARightReleaseReachesTheSurfaceAfterThePencilHidTheOverlay) {
+  Pointer::Click(window->BuRect);
+  Pointer::Press(window->ImOvr, At(3, 3), Qt::RightButton);
+  Pointer::Click(window->BuDraw);
+  ASSERT_FALSE(window->ImPre->HasPicture());
+  Pointer::Move(window->Image1, At(5, 5));
+  Pointer::Release(window->Image1, At(5, 5), Qt::RightButton);
+  EXPECT_TRUE(window->ImPre->HasPicture());  // the surface's release rebuilt the previews
+}
+
 }  // namespace

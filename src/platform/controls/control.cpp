@@ -59,7 +59,8 @@ QWidget* TopLevelOf(const QWindow* window) {
 // only a left press captures, and without a capture every event goes to the widget under the
 // pointer. Each event is decided when it reaches its window; Qt then delivers it as usual (with
 // its enter and leave bookkeeping) when it picks the same widget, and otherwise it is sent to
-// the chosen widget instead.
+// the chosen widget instead. A move or release that Qt drops, having forgotten its grab (the
+// grabbing widget was hidden), is sent to the chosen widget too.
 class PointerRouter : public QObject {
  public:
   static void Install() {
@@ -76,19 +77,23 @@ class PointerRouter : public QObject {
     if (!IsPointerEvent(event->type())) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (object->isWindowType()) {
-      Decide(static_cast<QWindow*>(object), mouse);
-      return false;
+      const int serial = ++serial_;
+      if (!Decide(static_cast<QWindow*>(object), mouse, serial)) return false;
+      object->event(event);  // Qt's own delivery, through the widget branch below
+      if (decision_ && decision_->serial == serial) {
+        const QPointer<QWidget> target = std::exchange(decision_, std::nullopt)->target;
+        // A press Qt keeps back is the first half of a double click, delivered as one.
+        const bool press = event->type() == QEvent::MouseButtonPress ||
+                           event->type() == QEvent::MouseButtonDblClick;
+        if (target && !press) Send(target, mouse);
+      }
+      return true;
     }
     if (!object->isWidgetType() || !event->spontaneous() || !IsDecided(mouse)) return false;
     const QPointer<QWidget> target = std::exchange(decision_, std::nullopt)->target;
     if (target == object) return false;
     mouse->accept();
-    if (target) {
-      QMouseEvent routed(mouse->type(), target->mapFromGlobal(mouse->globalPosition()),
-                         mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
-                         mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
-      QCoreApplication::sendEvent(target, &routed);
-    }
+    if (target) Send(target, mouse);
     return true;
   }
 
@@ -96,25 +101,34 @@ class PointerRouter : public QObject {
   using QObject::QObject;
 
   struct Decision {
+    int serial;
     QEvent::Type type;
     Qt::MouseButton button;
     QPointF global;
     QPointer<QWidget> target;
   };
 
-  void Decide(const QWindow* window, const QMouseEvent* event) {
+  static void Send(QWidget* target, const QMouseEvent* mouse) {
+    QMouseEvent routed(mouse->type(), target->mapFromGlobal(mouse->globalPosition()),
+                       mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                       mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    QCoreApplication::sendEvent(target, &routed);
+  }
+
+  bool Decide(const QWindow* window, const QMouseEvent* event, int serial) {
     decision_.reset();
     QWidget* top = TopLevelOf(window);
     // A capture ends when the pointer is seen in another window (a modal box opened meanwhile).
     if (capture_ && capture_->window() != top) capture_ = nullptr;
-    if (!top || QApplication::activePopupWidget() || !top->findChild<Control*>()) return;
+    if (!top || QApplication::activePopupWidget() || !top->findChild<Control*>()) return false;
     QWidget* under = top->childAt(event->position().toPoint());
     QWidget* target = capture_ ? capture_.data() : under ? under : top;
     const bool left = event->button() == Qt::LeftButton;
     if (left && event->type() != QEvent::MouseButtonRelease) capture_ = target;
     // Ended before the release is handled, so that a dialog opened by a click sees no capture.
     if (left && event->type() == QEvent::MouseButtonRelease) capture_ = nullptr;
-    decision_ = Decision{event->type(), event->button(), event->globalPosition(), target};
+    decision_ = Decision{serial, event->type(), event->button(), event->globalPosition(), target};
+    return true;
   }
 
   bool IsDecided(const QMouseEvent* event) const {
@@ -124,6 +138,7 @@ class PointerRouter : public QObject {
 
   QPointer<QWidget> capture_;
   std::optional<Decision> decision_;
+  int serial_ = 0;
 };
 
 }  // namespace
