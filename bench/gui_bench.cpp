@@ -1,6 +1,7 @@
 // The window's handlers, driven by real pointer events on the offscreen platform: a pencil
-// press, move and release (also with a full undo history), Undo and New; and the repaint of the
-// surface that follows them.
+// press, move and release (also with a full undo history), Undo and New; every overlay tool's
+// press, rubber-band move and release, the fill of a blank grid and of a checkerboard; and the
+// repaint of the surface and of the overlay that follows them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -67,6 +68,120 @@ void BM_New(benchmark::State& state) {
     LeftClick(button);
 }
 BENCHMARK(BM_New)->Unit(benchmark::kMicrosecond);
+
+QPoint OnOverlay(int cx, int cy) {
+  return window->ImOvr->mapTo(window, QPoint(CellCentre(cx), CellCentre(cy)));
+}
+
+void Select(TSpeedButton* button) {
+  LeftClick(button->mapTo(window, button->rect().center()));
+}
+
+TSpeedButton* ButtonOf(int tool) {
+  switch (tool) {
+    case ToolLine:
+      return window->BuLine;
+    case ToolRect:
+      return window->BuRect;
+    case ToolBox:
+      return window->BuBox;
+    case ToolOval:
+      return window->BuOval;
+    case ToolOval2:
+      return window->BuOval2;
+    default:
+      return window->BuFill;
+  }
+}
+
+// The end of a rubber band of about 20 × 20 cells, a little different at every step.
+QPoint BandEnd(int step) {
+  return OnOverlay(20 + step % 8, 20 + (step / 8) % 8);
+}
+
+// A press and release on the overlay without a move: an undo state, the commit scan, previews.
+void BM_OverlayPressAndRelease(benchmark::State& state, int tool) {
+  Select(ButtonOf(tool));
+  for (auto _ : state)
+    LeftClick(OnOverlay(10, 10));
+  Select(window->BuDraw);
+}
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, line, int{ToolLine})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, rectangle, int{ToolRect})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_rectangle, int{ToolBox})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, ellipse, int{ToolOval})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_ellipse, int{ToolOval2})
+    ->Unit(benchmark::kMicrosecond);
+
+// One rubber-band step: the white erase and the silver draw, and the overlay's repaint request.
+void BM_ShapeMove(benchmark::State& state, int tool) {
+  Select(ButtonOf(tool));
+  QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, OnOverlay(4, 4));
+  int step = 0;
+  for (auto _ : state)
+    QTest::mouseMove(window->windowHandle(), BandEnd(step++));
+  QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, BandEnd(step));
+  Select(window->BuDraw);
+}
+BENCHMARK_CAPTURE(BM_ShapeMove, line, int{ToolLine})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, rectangle, int{ToolRect})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, filled_rectangle, int{ToolBox})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, ellipse, int{ToolOval})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, filled_ellipse, int{ToolOval2})->Unit(benchmark::kMicrosecond);
+
+// The release that ends a drag: the commit of a 20 × 20-cell figure, the wipe, the previews.
+void BM_ShapeRelease(benchmark::State& state, int tool) {
+  Select(ButtonOf(tool));
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, OnOverlay(4, 4));
+    QTest::mouseMove(window->windowHandle(), BandEnd(step++));
+    state.ResumeTiming();
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, BandEnd(step));
+  }
+  Select(window->BuDraw);
+}
+BENCHMARK_CAPTURE(BM_ShapeRelease, line, int{ToolLine})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, rectangle, int{ToolRect})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, filled_rectangle, int{ToolBox})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, ellipse, int{ToolOval})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, filled_ellipse, int{ToolOval2})->Unit(benchmark::kMicrosecond);
+
+// A fill press and release where every cell has the pressed colour: all 1024 cells are marked,
+// flooded and painted.
+void BM_FillBlankGrid(benchmark::State& state) {
+  Select(window->BuNew);
+  Select(window->BuFill);
+  for (auto _ : state)
+    LeftClick(OnOverlay(10, 10));
+  Select(window->BuDraw);
+}
+BENCHMARK(BM_FillBlankGrid)->Unit(benchmark::kMicrosecond);
+
+// On a checkerboard: 512 cells are marked, and the flood stops at the pressed cell's block.
+void BM_FillCheckerboard(benchmark::State& state) {
+  Select(window->BuNew);
+  for (int cy = 0; cy < 32; ++cy)
+    for (int cx = (cy % 2); cx < 32; cx += 2)
+      LeftClick(OnSurface(cx, cy));
+  Select(window->BuFill);
+  for (auto _ : state)
+    LeftClick(OnOverlay(0, 0));  // black on black: the board stays as it is
+  Select(window->BuDraw);
+}
+BENCHMARK(BM_FillCheckerboard)->Unit(benchmark::kMicrosecond);
+
+// The overlay repainted whole over the surface (257 × 257, white see-through).
+void BM_RepaintOverlay(benchmark::State& state) {
+  Select(window->BuRect);
+  for (auto _ : state)
+    window->ImOvr->repaint();
+  Select(window->BuDraw);
+}
+BENCHMARK(BM_RepaintOverlay)->Unit(benchmark::kMicrosecond);
 
 // What the screen costs after a stroke: the surface repainted whole (256 × 256).
 void BM_RepaintSurface(benchmark::State& state) {

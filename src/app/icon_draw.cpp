@@ -209,6 +209,13 @@ void TIconDraw::WireEvents() {
   Image1->OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
     Image1MouseUp(b, s, x, y);
   };
+  ImOvr->OnMouseDown = [this](MouseButton b, ShiftState s, int x, int y) {
+    ImOvrMouseDown(b, s, x, y);
+  };
+  ImOvr->OnMouseMove = [this](ShiftState s, int x, int y) { ImOvrMouseMove(s, x, y); };
+  ImOvr->OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
+    ImOvrMouseUp(b, s, x, y);
+  };
   for (TShape* swatch : {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9,
                          Shape10, Shape11, Shape12, Shape13, Shape14, Shape15, Shape16})
     swatch->OnMouseDown = [this, swatch](MouseButton, ShiftState, int, int) {
@@ -224,6 +231,13 @@ void TIconDraw::WireEvents() {
   BuSave->OnClick = [this] { BuSaveClick(); };
   BuUndo->OnClick = [this] { BuUndoClick(); };
   BuNew->OnClick = [this] { BuNewClick(); };
+  BuDraw->OnClick = [this] { BuDrawClick(); };
+  BuLine->OnClick = [this] { BuLineClick(); };
+  BuRect->OnClick = [this] { BuRectClick(); };
+  BuBox->OnClick = [this] { BuBoxClick(); };
+  BuOval->OnClick = [this] { BuOvalClick(); };
+  BuOval2->OnClick = [this] { BuOval2Click(); };
+  BuFill->OnClick = [this] { BuFillClick(); };
 }
 
 // The scroll range is the extent of the visible controls.

@@ -90,8 +90,25 @@ class TIconDraw : public QWidget {
   void BuNewClick();
   void PaintCellAt(int X, int Y);
 
+  // Shape tools and overlay (src/editor/shapes_and_overlay.cpp)
+  void BuDrawClick();
+  void BuRectClick();
+  void BuLineClick();
+  void BuBoxClick();
+  void BuOvalClick();
+  void BuOval2Click();
+  void BuFillClick();
+  void SelectTool(int tool, const TSpeedButton* button);
+  void ImOvrMouseDown(MouseButton Button, ShiftState Shift, int X, int Y);
+  void ImOvrMouseMove(ShiftState Shift, int X, int Y);
+  void ImOvrMouseUp(MouseButton Button, ShiftState Shift, int X, int Y);
+  void DrawFigure(int x, int y, Colour colour);
+  void CommitOverlay();
+  void WipeOverlay();
+
   // Fill tool (src/editor/fill.cpp)
   void BuildFillRects();
+  void FillRegion();
 
   // Colours and palette (src/editor/colours.cpp)
   void ShapeMouseDown(TShape* Sender);

@@ -29,6 +29,13 @@ constexpr int CellCentre(int c) {
   return kCellSize * c + kCellSize / 2;
 }
 
+// The centre coordinate of the cell a coordinate lies in, (p div 8)·8 + 4 with div truncating
+// toward zero: the overlay tools draw through cell centres. Positions beyond the grid snap
+// beyond it (256 to 260), and −7 … −1 snap to 4 like 0 … 7.
+constexpr int SnapToCellCentre(int p) {
+  return (p / kCellSize) * kCellSize + kCellSize / 2;
+}
+
 // The cell a surface position lies in (a grid line belongs to the cell right of and below it);
 // nothing outside 0 … 255.
 std::optional<int> CellIndexAt(int x, int y);

@@ -1,7 +1,38 @@
-// The paint can's table of fill blocks.
+// The paint can. It works on the overlay as scratch space within its press: the cells of the
+// pressed cell's colour are marked silver on their fill blocks, the overlay's flood fill turns
+// the marked area joined to the pressed cell black, and the cells whose centre turned black take
+// the paint colour. The blocks of cells sharing a side touch along an edge, those touching at a
+// corner only at a pixel corner, and the flood fill steps to side neighbours only: cells join
+// through shared sides.
 #include "app/icon_draw.h"
 
 void TIconDraw::BuildFillRects() {
   const Raster& surface = Image1->Canvas();
   state_.FillRects = FillBlocks(surface.width(), surface.height());
+}
+
+void TIconDraw::FillRegion() {
+  Raster& surface = Image1->Canvas();
+  Raster& overlay = ImOvr->Canvas();
+  // Outside the surface (a press on the overlay's extra column or row) this is no colour, which
+  // matches no cell.
+  const Colour reference = surface.pixel(state_.AnchorX, state_.AnchorY);
+  overlay.brush.colour = clSilver;
+  for (int cy = 0; cy < kCellsPerSide; ++cy) {
+    for (int cx = 0; cx < kCellsPerSide; ++cx) {
+      if (surface.pixel(CellCentre(cx), CellCentre(cy)) != reference) continue;
+      const TRect& block = state_.FillRects[CellIndex(cx, cy)];
+      overlay.fillRect(block.Left, block.Top, block.Right, block.Bottom);
+    }
+  }
+  overlay.brush.colour = clBlack;
+  overlay.floodFillSurface(state_.AnchorX, state_.AnchorY, clSilver);
+  for (int cy = 0; cy < kCellsPerSide; ++cy) {
+    for (int cx = 0; cx < kCellsPerSide; ++cx) {
+      if (overlay.pixel(CellCentre(cx), CellCentre(cy)) != clBlack) continue;
+      const TRect& r = state_.CellRects[CellIndex(cx, cy)];
+      surface.fillRect(r.Left, r.Top, r.Right, r.Bottom);
+    }
+  }
+  WipeOverlay();
 }

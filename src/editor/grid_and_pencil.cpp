@@ -45,9 +45,7 @@ void TIconDraw::ClearDrawing() {
   Raster& scratch = ImTrans->Canvas();
   scratch.brush.colour = state_.TransparentColor;
   scratch.fillRect(0, 0, 32, 32);
-  Raster& overlay = ImOvr->Canvas();
-  overlay.brush.colour = clWhite;
-  overlay.fillRect(0, 0, 257, 257);
+  WipeOverlay();
   Raster& surface = Image1->Canvas();
   surface.brush.colour = clWhite;
   surface.fillRect(0, 0, kSurfaceSize, kSurfaceSize);

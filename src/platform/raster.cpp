@@ -128,6 +128,9 @@ void Raster::lineTo(int x, int y) {
   }
 }
 
+// The pixels of one row within the radius of a segment form one run, since the stroke of a
+// segment is convex. Each row is walked from the pixel nearest the segment outwards, so the cost
+// follows the pixels painted rather than the segment's bounding box.
 void Raster::strokePath(const std::vector<Segment>& path) {
   if (isEmpty()) return;
   const double radius = std::max(pen.width, 1) / 2.0;
@@ -140,13 +143,31 @@ void Raster::strokePath(const std::vector<Segment>& path) {
     const int top = ClampTo(std::int64_t(std::floor(std::min(s.y1, s.y2) - radius)), 0, height_);
     const int bottom =
         ClampTo(std::int64_t(std::ceil(std::max(s.y1, s.y2) + radius)) + 1, 0, height_);
+    if (left >= right) continue;
     for (int y = top; y < bottom; ++y) {
-      Colour* line = nullptr;
-      for (int x = left; x < right; ++x) {
-        if (SquaredDistanceToSegment(x, y, s.x1, s.y1, s.x2, s.y2) > radiusSquared) continue;
-        if (line == nullptr) line = mutableRow(y);
-        line[x] = colour;
+      auto covered = [&](int x) {
+        return SquaredDistanceToSegment(x, y, s.x1, s.y1, s.x2, s.y2) <= radiusSquared;
+      };
+      // Where the row comes nearest the segment: where the segment crosses it, or below the end
+      // nearer to it.
+      double nearest = s.x1;
+      if (s.y1 != s.y2) {
+        const double t = std::clamp((y - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
+        nearest = s.x1 + t * (s.x2 - s.x1);
       }
+      const auto clampX = [&](double x) {
+        return static_cast<int>(std::clamp(x, double(left), double(right - 1)));
+      };
+      int first = clampX(std::floor(nearest));
+      if (!covered(first)) first = clampX(std::ceil(nearest));
+      if (!covered(first)) continue;
+      int last = first;
+      while (first > left && covered(first - 1))
+        --first;
+      while (last + 1 < right && covered(last + 1))
+        ++last;
+      Colour* line = mutableRow(y);
+      std::fill(line + first, line + last + 1, colour);
     }
   }
 }

@@ -27,6 +27,17 @@ TEST(CellGeometry, PositionsBelongToTheCellRightOfAndBelowTheirGridLines) {
     EXPECT_EQ(CellIndexAt(c.x, c.y), c.cell) << c.x << "," << c.y;
 }
 
+TEST(CellGeometry, CoordinatesSnapToTheCentreOfTheirCellTruncatingTowardZero) {
+  const struct {
+    int p, snapped;
+  } cases[] = {
+      {0, 4},     {7, 4},     {8, 12}, {12, 12}, {248, 252}, {255, 252}, {256, 260},
+      {263, 260}, {300, 300}, {-1, 4}, {-7, 4},  {-8, -4},   {-15, -4},  {-16, -12},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SnapToCellCentre(c.p), c.snapped) << c.p;
+}
+
 TEST(CellGeometry, InteriorsCoverTheSevenBySevenPixelsInsideTheGrid) {
   const CellRectTable table = CellInteriors(256, 256);
   EXPECT_EQ(table[1], (TRect{1, 1, 8, 8}));

@@ -76,6 +76,48 @@ TEST_F(ControlRules, AnotherButtonReachesTheControlOnlyOverIt) {
       log, (Log{"below move 0 5,5", "below down R 5,5", "below move 16 6,6", "below move 16 7,7"}));
 }
 
+// Qt grabs the pointer for whichever button is pressed first; only a left press may capture.
+TEST_F(ControlRules, ALeftPressWhileAnotherButtonIsHeldReachesTheControlUnderThePointer) {
+  const struct {
+    const char* name;
+    bool onTheOtherControl;
+    Log before;  // what the right press itself logs
+  } cases[] = {
+      {"right press beside the controls", false, {}},
+      {"right press on the other control", true, {"below move 0 5,5", "below down R 5,5"}},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    if (c.onTheOtherControl)
+      Pointer::Press(below, {5, 5}, Qt::RightButton);
+    else
+      Pointer::Press(window.get(), {150, 100}, Qt::RightButton);
+    Pointer::Press(above, {40, 40});
+    Pointer::Release(above, {40, 40});
+    Pointer::Release(above, {40, 40}, Qt::RightButton);
+    Log expected = c.before;
+    expected.insert(expected.end(),
+                    {"above move " + std::to_string(ssRight) + " 40,40", "above down L 40,40",
+                     "above click", "above up L 40,40", "above up R 40,40"});
+    EXPECT_EQ(log, expected) << c.name;
+  }
+}
+
+TEST_F(ControlRules, WhileALeftPressCapturesOtherButtonsGoToTheCapturingControl) {
+  Pointer::Press(below, {5, 5});
+  Pointer::Press(above, {40, 40}, Qt::RightButton);
+  Pointer::Release(above, {40, 40}, Qt::RightButton);
+  Pointer::Press(window.get(), {150, 100}, Qt::MiddleButton);
+  Pointer::Release(window.get(), {150, 100}, Qt::MiddleButton);
+  Pointer::Release(window.get(), {150, 100});
+  Pointer::Click(above, {40, 40});  // the capture ended with the left release
+  EXPECT_EQ(log,
+            (Log{"below move 0 5,5", "below down L 5,5", "below move 8 70,70", "below down R 70,70",
+                 "below up R 70,70", "below move 8 140,90", "below down M 140,90",
+                 "below up M 140,90", "below up L 140,90", "above move 0 40,40",
+                 "above down L 40,40", "above click", "above up L 40,40"}));
+}
+
 TEST_F(ControlRules, AClickIsALeftPressAndReleaseOverTheControl) {
   Pointer::Click(below, {20, 20});
   Pointer::Press(below, {20, 20});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <string>
@@ -92,6 +93,38 @@ TEST(Raster, WidePenCoversPixelsWithinHalfItsWidth) {
                             "............",
                             "............",
                         }));
+}
+
+// Every pixel within half the pen's width of the segment, and no other, for segments of every
+// direction, inside and reaching far outside the raster.
+TEST(Raster, WidePenCoversExactlyThePixelsWithinHalfItsWidth) {
+  const struct {
+    int width, x1, y1, x2, y2;
+  } lines[] = {
+      {8, 4, 4, 20, 12},     {8, 20, 12, 4, 4},    {8, 4, 4, 4, 4},       {7, 3, 30, 29, 2},
+      {8, -40, 5, 60, 9},    {8, 12, 12, 12, -50}, {5, 0, 0, 31, 31},     {8, 36, 4, 36, 28},
+      {8, -12, -12, 20, 20}, {3, 31, 0, 0, 17},    {8, 1000, 1000, 4, 4}, {9, 16, 3, 17, 30},
+  };
+  for (const auto& l : lines) {
+    Raster r(32, 32);
+    r.pen.width = l.width;
+    r.moveTo(l.x1, l.y1);
+    r.lineTo(l.x2, l.y2);
+    const double radius = l.width / 2.0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        // Distance to the segment, worked out here on its own.
+        const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+        const double length2 = dx * dx + dy * dy;
+        const double t =
+            length2 == 0 ? 0 : std::clamp(((x - l.x1) * dx + (y - l.y1) * dy) / length2, 0.0, 1.0);
+        const double ex = x - (l.x1 + t * dx), ey = y - (l.y1 + t * dy);
+        const bool within = ex * ex + ey * ey <= radius * radius;
+        ASSERT_EQ(r.pixel(x, y) == clBlack, within)
+            << x << "," << y << " of " << l.x1 << "," << l.y1 << "-" << l.x2 << "," << l.y2;
+      }
+    }
+  }
 }
 
 TEST(Raster, CellLineRuleTakesBothCellsWhereTheSegmentPassesBetween) {

@@ -1,8 +1,12 @@
 #include "platform/controls/control.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/application.h"
 
@@ -39,6 +43,104 @@ QPoint PixelOf(const QMouseEvent* event) {
   return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
 }
 
+bool IsPointerEvent(QEvent::Type type) {
+  return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick;
+}
+
+QWidget* TopLevelOf(const QWindow* window) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->windowHandle() == window) return widget;
+  return nullptr;
+}
+
+// Decides who gets the pointer in the windows that hold controls. Qt grabs the pointer for the
+// widget that got the first button pressed, whatever the button, until every button is up; here
+// only a left press captures, and without a capture every event goes to the widget under the
+// pointer. Each event is decided when it reaches its window; Qt then delivers it as usual (with
+// its enter and leave bookkeeping) when it picks the same widget, and otherwise it is sent to
+// the chosen widget instead. A move or release that Qt drops, having forgotten its grab (the
+// grabbing widget was hidden), is sent to the chosen widget too.
+class PointerRouter : public QObject {
+ public:
+  static void Install() {
+    static PointerRouter* router = [] {
+      auto* r = new PointerRouter(qApp);
+      qApp->installEventFilter(r);
+      return r;
+    }();
+    (void)router;
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (!IsPointerEvent(event->type())) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (object->isWindowType()) {
+      const int serial = ++serial_;
+      if (!Decide(static_cast<QWindow*>(object), mouse, serial)) return false;
+      object->event(event);  // Qt's own delivery, through the widget branch below
+      if (decision_ && decision_->serial == serial) {
+        const QPointer<QWidget> target = std::exchange(decision_, std::nullopt)->target;
+        // A press Qt keeps back is the first half of a double click, delivered as one.
+        const bool press = event->type() == QEvent::MouseButtonPress ||
+                           event->type() == QEvent::MouseButtonDblClick;
+        if (target && !press) Send(target, mouse);
+      }
+      return true;
+    }
+    if (!object->isWidgetType() || !event->spontaneous() || !IsDecided(mouse)) return false;
+    const QPointer<QWidget> target = std::exchange(decision_, std::nullopt)->target;
+    if (target == object) return false;
+    mouse->accept();
+    if (target) Send(target, mouse);
+    return true;
+  }
+
+ private:
+  using QObject::QObject;
+
+  struct Decision {
+    int serial;
+    QEvent::Type type;
+    Qt::MouseButton button;
+    QPointF global;
+    QPointer<QWidget> target;
+  };
+
+  static void Send(QWidget* target, const QMouseEvent* mouse) {
+    QMouseEvent routed(mouse->type(), target->mapFromGlobal(mouse->globalPosition()),
+                       mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                       mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    QCoreApplication::sendEvent(target, &routed);
+  }
+
+  bool Decide(const QWindow* window, const QMouseEvent* event, int serial) {
+    decision_.reset();
+    QWidget* top = TopLevelOf(window);
+    // A capture ends when the pointer is seen in another window (a modal box opened meanwhile).
+    if (capture_ && capture_->window() != top) capture_ = nullptr;
+    if (!top || QApplication::activePopupWidget() || !top->findChild<Control*>()) return false;
+    QWidget* under = top->childAt(event->position().toPoint());
+    QWidget* target = capture_ ? capture_.data() : under ? under : top;
+    const bool left = event->button() == Qt::LeftButton;
+    if (left && event->type() != QEvent::MouseButtonRelease) capture_ = target;
+    // Ended before the release is handled, so that a dialog opened by a click sees no capture.
+    if (left && event->type() == QEvent::MouseButtonRelease) capture_ = nullptr;
+    decision_ = Decision{serial, event->type(), event->button(), event->globalPosition(), target};
+    return true;
+  }
+
+  bool IsDecided(const QMouseEvent* event) const {
+    return decision_ && decision_->type == event->type() && decision_->button == event->button() &&
+           decision_->global == event->globalPosition();
+  }
+
+  QPointer<QWidget> capture_;
+  std::optional<Decision> decision_;
+  int serial_ = 0;
+};
+
 }  // namespace
 
 QColor ToQColor(Colour colour) {
@@ -47,6 +149,7 @@ QColor ToQColor(Colour colour) {
 }
 
 Control::Control(QWidget* parent) : QWidget(parent) {
+  PointerRouter::Install();
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
 }

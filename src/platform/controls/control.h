@@ -3,8 +3,9 @@
 //
 // - Only a left-button press captures: until its release the control gets every move and the
 //   release, wherever the pointer is (coordinates may be negative or beyond the size).
-// - After a press with another button, moves and the release reach the control only while the
-//   pointer is over it. (Qt grabs the pointer on every button; what falls outside is dropped.)
+// - Without that capture every press, move and release goes to the control under the pointer,
+//   also while another button is held: a press with another button captures nothing.
+//   (Qt grabs the pointer for whichever button comes first; control.cpp routes around that.)
 // - A click is a left press and release over the control; it comes before that release's
 //   OnMouseUp.
 // - Every handler runs inside the error guard.

@@ -27,8 +27,17 @@ Colour FromQColor(const QColor& c) {
 }  // namespace
 
 Raster& TImage::Canvas() {
-  if (!std::holds_alternative<Raster>(picture_)) picture_ = Raster(width(), height());
+  Raster& canvas = CanvasWithoutRepaint();
   update();
+  return canvas;
+}
+
+Pen& TImage::CanvasPen() {
+  return CanvasWithoutRepaint().pen;
+}
+
+Raster& TImage::CanvasWithoutRepaint() {
+  if (!std::holds_alternative<Raster>(picture_)) picture_ = Raster(width(), height());
   return std::get<Raster>(picture_);
 }
 

@@ -21,6 +21,9 @@ class TImage : public Control {
   // The raster to draw on, created white at the control's size if there is none. The control
   // repaints after the handler that drew on it.
   Raster& Canvas();
+  // The canvas's pen, the raster created as Canvas() does. Setting it draws nothing, so the
+  // control is not repainted.
+  Pen& CanvasPen();
 
   bool HasPicture() const { return !std::holds_alternative<std::monostate>(picture_); }
   // The raster it holds, or null (no picture, or an icon).
@@ -37,5 +40,7 @@ class TImage : public Control {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  Raster& CanvasWithoutRepaint();
+
   std::variant<std::monostate, Raster, Icon> picture_;
 };

@@ -1,0 +1,160 @@
+// The paint can, driven by real pointer events on the window: the drawing is painted with the
+// pencil, the paint colour picked in the palette, and the fill pressed on the overlay.
+#include "support/cells.h"
+#include "support/pointer.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+class PaintCan : public WindowTest {
+ protected:
+  // Paints every '#' of `rows` (top-left at cell (0, 0)) black with the pencil.
+  void Draw(const CellRows& rows) {
+    Pointer::Click(window->BuDraw);
+    for (std::size_t cy = 0; cy < rows.size(); ++cy)
+      for (std::size_t cx = 0; cx < rows[cy].size(); ++cx)
+        if (rows[cy][cx] == '#') Pointer::Click(window->Image1, At(int(cx), int(cy)));
+  }
+
+  void Fill(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    Pointer::Click(window->BuFill);
+    Pointer::Press(window->ImOvr, at, button);
+    Pointer::Release(window->ImOvr, at, button);
+  }
+
+  const Raster& Surface() const { return *window->Image1->Bitmap(); }
+};
+
+TEST_F(PaintCan, FillsTheCellsOfThePressedColourJoinedThroughSharedSides) {
+  // clang-format off
+  const struct {
+    const char* name;
+    CellRows before;
+    QPoint pressed;
+    CellRows after;
+    char outside;  // what every cell beyond the picture shows afterwards
+  } cases[] = {
+      {"after New every cell takes the colour", {"."}, {5, 5}, {"r"}, 'r'},
+      {"a single enclosed cell",
+       {"###",
+        "#.#",
+        "###"},
+       {1, 1},
+       {"###",
+        "#r#",
+        "###"},
+       '.'},
+      {"the area around an enclosed cell leaves it alone",
+       {"###",
+        "#.#",
+        "###"},
+       {10, 10},
+       {"###",
+        "#.#",
+        "###"},
+       'r'},
+      {"the walls themselves",
+       {"###",
+        "#.#",
+        "###"},
+       {2, 1},
+       {"rrr",
+        "r.r",
+        "rrr"},
+       '.'},
+      {"areas joined through side-sharing cells fill together",
+       {"#######",
+        "#..#..#",
+        "#..#..#",
+        "#.....#",
+        "#######"},
+       {1, 1},
+       {"#######",
+        "#rr#rr#",
+        "#rr#rr#",
+        "#rrrrr#",
+        "#######"},
+       '.'},
+      {"a full row of another colour keeps areas apart",
+       {"#####",
+        "#...#",
+        "#####",
+        "#...#",
+        "#####"},
+       {2, 1},
+       {"#####",
+        "#rrr#",
+        "#####",
+        "#...#",
+        "#####"},
+       '.'},
+      {"cells touching only at a corner stay apart",
+       {"####",
+        "#.##",
+        "##.#",
+        "####"},
+       {1, 1},
+       {"####",
+        "#r##",
+        "##.#",
+        "####"},
+       '.'},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    Pointer::Click(window->BuNew);
+    Pointer::Click(window->Shape1);  // black for the drawing
+    Draw(c.before);
+    Pointer::Click(window->Shape10);  // red for the fill
+    Fill(At(c.pressed.x(), c.pressed.y()));
+    EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, c.after, c.outside)) << c.name;
+    EXPECT_EQ(Surface().brush.colour, clRed) << c.name;  // the paint colour is kept
+  }
+}
+
+TEST_F(PaintCan, AnyButtonFillsAndTheOverlayAndGridAreLeftAsTheyWere) {
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    Pointer::Click(window->BuNew);
+    Pointer::Click(window->Shape1);
+    Draw({"###", "#.#", "###"});
+    Fill(At(1, 1), button);
+    EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"###", "###", "###"})) << button;
+    const Raster& overlay = *window->ImOvr->Bitmap();
+    for (int y = 0; y < 257; ++y)
+      for (int x = 0; x < 257; ++x)
+        ASSERT_EQ(overlay.pixel(x, y), clWhite) << x << "," << y;
+    EXPECT_EQ(overlay.brush.colour, clWhite);
+    for (int i = 0; i < 256; ++i) {  // grid lines through the filled area stay black
+      EXPECT_EQ(Surface().pixel(8, i), clBlack);
+      EXPECT_EQ(Surface().pixel(i, 16), clBlack);
+    }
+    ASSERT_NE(window->ImPre->Bitmap(), nullptr);  // the release rebuilt the previews
+    EXPECT_EQ(window->ImPre->Bitmap()->pixel(1, 1), clBlack);
+  }
+}
+
+TEST_F(PaintCan, UndoRestoresTheDrawingBeforeTheFill) {
+  Draw({"..#", "..#", "###"});
+  const Raster before = Surface();
+  Pointer::Click(window->Shape10);
+  Fill(At(0, 0));
+  EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"rr#", "rr#", "###"}));
+  Pointer::Click(window->BuUndo);
+  EXPECT_TRUE(SamePixels(Surface(), before));
+}
+
+// The overlay's extra column and row lie beyond the grid: the anchor snaps to 260, outside.
+TEST_F(PaintCan, APressOnTheExtraColumnOrRowChangesNothingButStoresAState) {
+  Draw({"#"});
+  const Raster before = Surface();
+  Pointer::Click(window->Shape10);
+  const QPoint presses[] = {{256, 100}, {100, 256}, {256, 256}};
+  for (QPoint at : presses)
+    Fill(at);
+  EXPECT_TRUE(SamePixels(Surface(), before));
+  for (TImage* slot : {window->ImUndo1, window->ImUndo2, window->ImUndo3})
+    EXPECT_TRUE(SamePixels(*slot->Bitmap(), before));
+  EXPECT_FALSE(SamePixels(*window->ImUndo4->Bitmap(), before));  // before the pencil press
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+// The tool buttons, the shape tools and the overlay, driven by real pointer events on the window.
+#include <QImage>
+#include <QPixmap>
+
+#include "support/cells.h"
+#include "support/pointer.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+class Shapes : public WindowTest {
+ protected:
+  TSpeedButton* ButtonOf(int tool) const {
+    switch (tool) {
+      case ToolLine:
+        return window->BuLine;
+      case ToolRect:
+        return window->BuRect;
+      case ToolBox:
+        return window->BuBox;
+      case ToolOval:
+        return window->BuOval;
+      case ToolOval2:
+        return window->BuOval2;
+      case ToolFill:
+        return window->BuFill;
+      default:
+        return window->BuDraw;
+    }
+  }
+
+  // A left drag on the overlay through `via` to `to`, released there (overlay pixels).
+  void Drag(int tool, QPoint from, QPoint to, QPoint via = {120, 130}) {
+    Pointer::Click(ButtonOf(tool));
+    Pointer::Press(window->ImOvr, from);
+    Pointer::Move(window->ImOvr, via);
+    Pointer::Move(window->ImOvr, to);
+    Pointer::Release(window->ImOvr, to);
+  }
+
+  const Raster& Overlay() const { return *window->ImOvr->Bitmap(); }
+  const Raster& Surface() const { return *window->Image1->Bitmap(); }
+
+  bool OverlayIsWhite() const {
+    const Raster& overlay = Overlay();
+    if (overlay.width() != 257 || overlay.height() != 257) return false;
+    for (int y = 0; y < 257; ++y)
+      for (int x = 0; x < 257; ++x)
+        if (overlay.pixel(x, y) != clWhite) return false;
+    return true;
+  }
+
+  // Every grid line pixel black, as the grid was drawn.
+  bool GridLinesIntact() const {
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        if ((x % 8 == 0 || y % 8 == 0) && Surface().pixel(x, y) != clBlack) return false;
+    return true;
+  }
+
+  // What the screen shows of the grid, overlay included.
+  QImage Shown() const { return window->ClientArea()->grab(QRect(72, 48, 256, 256)).toImage(); }
+};
+
+TEST_F(Shapes, EachToolButtonSelectsItsToolShowsItsGlyphAndChangesNothingElse) {
+  const struct {
+    TSpeedButton* TIconDraw::*button;
+    int tool;
+  } buttons[] = {
+      {&TIconDraw::BuLine, ToolLine},   {&TIconDraw::BuRect, ToolRect},
+      {&TIconDraw::BuBox, ToolBox},     {&TIconDraw::BuOval, ToolOval},
+      {&TIconDraw::BuOval2, ToolOval2}, {&TIconDraw::BuFill, ToolFill},
+      {&TIconDraw::BuDraw, ToolPencil},
+  };
+  Pointer::Click(window->Image1, At(3, 3));
+  window->ImOvr->Canvas().setPixel(200, 200, clSilver);  // the buttons leave the overlay alone
+  const Raster surface = Surface();
+  const QPixmap toolBefore = window->ImTool->grab();
+  for (const auto& b : buttons) {
+    TSpeedButton* button = window.get()->*b.button;
+    Pointer::Click(button);
+    EXPECT_EQ(window->State().CurrentTool, b.tool);
+    EXPECT_EQ(window->ImOvr->isVisible(), b.tool != ToolPencil) << b.tool;
+    ASSERT_NE(window->ImTool->Bitmap(), nullptr);
+    EXPECT_TRUE(SamePixels(*window->ImTool->Bitmap(), button->ShownGlyph())) << b.tool;
+    EXPECT_TRUE(SamePixels(Surface(), surface));
+    EXPECT_EQ(Overlay().pixel(200, 200), clSilver);
+    EXPECT_EQ(Surface().brush.colour, clBlack);
+    EXPECT_FALSE(button->IsDown());
+  }
+  // Back at the pencil, the glyph shown is the one of the start.
+  EXPECT_EQ(window->ImTool->grab().toImage(), toolBefore.toImage());
+}
+
+TEST_F(Shapes, TheOverlayTakesThePointerWhileShownAndThePencilGetsItBack) {
+  Pointer::Click(window->BuRect);
+  Pointer::Click(window->Image1, At(4, 4));  // lands on the overlay: no cell is painted
+  EXPECT_EQ(Cell(4, 4), clWhite);
+  Pointer::Click(window->BuDraw);
+  Pointer::Click(window->Image1, At(4, 4));
+  EXPECT_EQ(Cell(4, 4), clBlack);
+}
+
+// A cell is taken when the figure drawn through the cell centres covers its centre pixel.
+TEST_F(Shapes, EachFigureTakesTheCellsItsStrokeCoversClippedToTheGrid) {
+  // clang-format off
+  const struct {
+    const char* name;
+    int tool;
+    QPoint from, to;  // overlay pixels
+    int left, top;    // where `cells` lies in the drawing
+    CellRows cells;
+  } drags[] = {
+      {"line between two rows takes both cells it passes between",
+       ToolLine, At(0, 0), At(2, 1), 0, 0,
+       {"##.",
+        ".##"}},
+      {"horizontal line", ToolLine, At(2, 5), At(7, 5), 2, 5, {"######"}},
+      {"vertical line dragged up", ToolLine, At(4, 6), At(4, 2), 4, 2,
+       {"#",
+        "#",
+        "#",
+        "#",
+        "#"}},
+      {"diagonal line is one cell wide", ToolLine, At(1, 1), At(4, 4), 1, 1,
+       {"#...",
+        ".#..",
+        "..#.",
+        "...#"}},
+      {"filled rectangle", ToolBox, At(3, 3), At(5, 6), 3, 3,
+       {"###",
+        "###",
+        "###",
+        "###"}},
+      {"empty rectangle", ToolRect, At(3, 3), At(5, 6), 3, 3,
+       {"###",
+        "#.#",
+        "#.#",
+        "###"}},
+      {"empty rectangle dragged up and left", ToolRect, At(5, 6), At(3, 3), 3, 3,
+       {"###",
+        "#.#",
+        "#.#",
+        "###"}},
+      {"filled rectangle dragged beyond the top-left", ToolBox, At(2, 2), {-20, -20}, 0, 0,
+       {"###",
+        "###",
+        "###"}},
+      {"empty rectangle beyond the top-left keeps only its sides inside",
+       ToolRect, At(2, 2), {-20, -20}, 0, 0,
+       {"..#",
+        "..#",
+        "###"}},
+      {"empty rectangle beyond the right edge", ToolRect, At(28, 2), {300, CellCentre(5)}, 28, 2,
+       {"####",
+        "#...",
+        "#...",
+        "####"}},
+      {"press on the overlay's extra column", ToolRect, {256, CellCentre(2)}, At(28, 5), 28, 2,
+       {"####",
+        "#...",
+        "#...",
+        "####"}},
+      {"just left of the grid snaps to the first column",
+       ToolLine, At(3, 0), {-3, CellCentre(0)}, 0, 0,
+       {"####"}},
+      {"empty ellipse", ToolOval, At(0, 0), At(6, 4), 0, 0,
+       {".#####.",
+        "##...##",
+        "#.....#",
+        "##...##",
+        ".#####."}},
+      {"filled ellipse dragged up and left", ToolOval2, At(6, 4), At(0, 0), 0, 0,
+       {".#####.",
+        "#######",
+        "#######",
+        "#######",
+        ".#####."}},
+  };
+  // clang-format on
+  for (const auto& d : drags) {
+    Pointer::Click(window->BuNew);
+    Drag(d.tool, d.from, d.to);
+    EXPECT_EQ(CellPicture(Surface()), Placed(d.left, d.top, d.cells)) << d.name;
+    EXPECT_TRUE(OverlayIsWhite()) << d.name;
+  }
+}
+
+TEST_F(Shapes, WhileDraggingTheOverlayHoldsOneSilverFigureAndTheGridShowsElsewhere) {
+  const struct {
+    int tool;
+    QPoint onTheBand;
+  } tools[] = {{ToolLine, {48, 36}},
+               {ToolRect, {48, 20}},
+               {ToolBox, {48, 20}},
+               {ToolOval, {48, 20}},
+               {ToolOval2, {48, 20}}};
+  for (const auto& [tool, onTheBand] : tools) {
+    Pointer::Click(window->BuNew);
+    Pointer::Click(ButtonOf(tool));
+    Pointer::Press(window->ImOvr, At(2, 2));
+    Pointer::Move(window->ImOvr, At(12, 20));
+    Pointer::Move(window->ImOvr, At(9, 6));
+    // The same figure drawn once on a white raster of the overlay's size.
+    Raster expected(257, 257);
+    expected.pen = {clSilver, 8};
+    expected.brush.colour = (tool == ToolBox || tool == ToolOval2) ? clSilver : clWhite;
+    if (tool == ToolLine) {
+      expected.moveTo(20, 20);
+      expected.lineTo(76, 52);
+    } else if (tool == ToolRect || tool == ToolBox) {
+      expected.rectangle(20, 20, 76, 52);
+    } else {
+      expected.ellipse(20, 20, 76, 52);
+    }
+    EXPECT_TRUE(SamePixels(Overlay(), expected)) << tool;
+    const QImage shown = Shown();
+    EXPECT_EQ(shown.pixelColor(onTheBand), QColor(0xC0, 0xC0, 0xC0)) << tool;
+    EXPECT_EQ(shown.pixelColor(160, 200), QColor(Qt::black)) << tool;   // a grid line
+    EXPECT_EQ(shown.pixelColor(161, 201), QColor(Qt::white)) << tool;   // a cell
+    EXPECT_EQ(Surface().pixel(CellCentre(2), CellCentre(2)), clWhite);  // nothing painted yet
+    Pointer::Release(window->ImOvr, At(9, 6));
+    EXPECT_TRUE(OverlayIsWhite()) << tool;
+    EXPECT_EQ(Overlay().brush.colour, clWhite) << tool;
+    EXPECT_TRUE(GridLinesIntact()) << tool;
+    EXPECT_EQ(Shown().pixelColor(16, 60), QColor(Qt::black)) << tool;  // the band is gone
+    EXPECT_EQ(Shown().pixelColor(17, 61), QColor(Qt::white)) << tool;
+  }
+}
+
+TEST_F(Shapes, ACommitPaintsCellInteriorsInThePaintColourAndKeepsTheGridLines) {
+  Pointer::Click(window->Shape10);  // red
+  Drag(ToolBox, At(1, 1), At(4, 3));
+  EXPECT_EQ(Cell(1, 1), clRed);
+  EXPECT_EQ(Cell(4, 3), clRed);
+  EXPECT_EQ(Surface().pixel(9, 9), clRed);
+  EXPECT_EQ(Surface().pixel(15, 15), clRed);
+  EXPECT_TRUE(GridLinesIntact());
+  EXPECT_EQ(Surface().brush.colour, clRed);
+  ASSERT_NE(window->ImPre->Bitmap(), nullptr);  // the release rebuilt the previews
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(4, 3), clRed);
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(5, 3), clWhite);
+}
+
+TEST_F(Shapes, AModifierKeyFreezesTheBandAndTheReleaseCommitsTheLastFigure) {
+  for (Qt::KeyboardModifier key : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+    Pointer::Click(window->BuNew);
+    Pointer::Click(window->BuBox);
+    Pointer::Press(window->ImOvr, At(1, 1));
+    Pointer::Move(window->ImOvr, At(3, 2));
+    Pointer::Move(window->ImOvr, At(8, 8), key);
+    Pointer::Release(window->ImOvr, At(8, 8), Qt::LeftButton, key);
+    EXPECT_EQ(CellPicture(Surface()), Placed(1, 1, {"###", "###"})) << key;
+    EXPECT_TRUE(OverlayIsWhite());
+  }
+}
+
+TEST_F(Shapes, DragsWithAnotherButtonDrawAndCommitNothing) {
+  Drag(ToolRect, At(0, 0), At(3, 3));  // a previous operation: the last point is (3, 3)
+  const CellRows before = CellPicture(Surface());
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    Pointer::Press(window->ImOvr, At(10, 10), button);
+    Pointer::Move(window->ImOvr, At(14, 12));
+    EXPECT_TRUE(OverlayIsWhite()) << button;
+    Pointer::Release(window->ImOvr, At(14, 12), button);
+    EXPECT_EQ(CellPicture(Surface()), before) << button;
+    EXPECT_TRUE(OverlayIsWhite()) << button;
+  }
+}
+
+TEST_F(Shapes, EveryPressOnTheOverlayStoresAStateWhateverTheButton) {
+  const Raster blank = Surface();
+  Drag(ToolRect, At(0, 0), At(3, 3));
+  const Raster drawn = Surface();
+  for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::LeftButton}) {
+    Pointer::Press(window->ImOvr, At(9, 9), button);
+    Pointer::Release(window->ImOvr, At(9, 9), button);
+  }
+  // Three states of the drawing as it was, then the one before the drag.
+  for (TImage* slot : {window->ImUndo1, window->ImUndo2, window->ImUndo3})
+    EXPECT_TRUE(SamePixels(*slot->Bitmap(), drawn));
+  EXPECT_TRUE(SamePixels(*window->ImUndo4->Bitmap(), blank));
+  for (int undo = 0; undo < 3; ++undo) {
+    Pointer::Click(window->BuUndo);
+    EXPECT_TRUE(SamePixels(Surface(), drawn)) << undo;
+  }
+  Pointer::Click(window->BuUndo);
+  EXPECT_TRUE(SamePixels(Surface(), blank));
+}
+
+TEST_F(Shapes, APressAndReleaseWithoutAMovePaintsNothingButRebuildsThePreviews) {
+  Drag(ToolRect, At(0, 0), At(3, 3));
+  const CellRows before = CellPicture(Surface());
+  window->ImPre->Canvas().setPixel(20, 20, clBlue);  // stale until the release rebuilds it
+  Pointer::Press(window->ImOvr, At(10, 10));
+  Pointer::Release(window->ImOvr, At(10, 10));
+  EXPECT_EQ(CellPicture(Surface()), before);
+  EXPECT_TRUE(OverlayIsWhite());
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(20, 20), clWhite);
+  EXPECT_EQ(window->State().AnchorX, CellCentre(10));
+  EXPECT_EQ(window->State().LastX, CellCentre(3));  // never reset
+}
+
+// Inside a left drag the overlay holds the pointer: a right press there stores a state and moves
+// the anchor, and its release commits what is silver. Every release leaves the overlay white.
+TEST_F(Shapes, AnotherButtonInsideALeftDragCommitsTheBandAndLeavesTheOverlayWhite) {
+  Pointer::Click(window->BuRect);
+  Pointer::Press(window->ImOvr, At(2, 2));
+  Pointer::Move(window->ImOvr, At(5, 4));
+  // The hand moves on with the left button held (the band follows), then presses the right one.
+  Pointer::Press(window->ImOvr, At(10, 10), Qt::RightButton);
+  EXPECT_EQ(window->State().AnchorX, CellCentre(10));
+  Pointer::Release(window->ImOvr, At(10, 10), Qt::RightButton);
+  // clang-format off
+  const CellRows firstBand = {
+      "#########",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#.......#",
+      "#########",
+  };
+  // clang-format on
+  EXPECT_EQ(CellPicture(Surface()), Placed(2, 2, firstBand));
+  EXPECT_TRUE(OverlayIsWhite());
+  // The left drag goes on from the new anchor.
+  Pointer::Move(window->ImOvr, At(12, 11));
+  Pointer::Release(window->ImOvr, At(12, 11));
+  EXPECT_TRUE(OverlayIsWhite());
+  CellRows expected = Placed(2, 2, firstBand);
+  expected[10].replace(10, 3, "###");
+  expected[11].replace(10, 3, "###");
+  EXPECT_EQ(CellPicture(Surface()), expected);
+}
+
+// Qt grabs the pointer for whichever button comes first; only a left press may capture.
+TEST_F(Shapes, ALeftPressWhileTheRightButtonIsHeldReachesTheControlUnderThePointer) {
+  QWidget* client = window->ClientArea();
+  const QPoint beside(60, 100);  // between the tool panel and the surface
+  ASSERT_EQ(client->childAt(beside), nullptr);
+  Pointer::Press(client, beside, Qt::RightButton);
+  Pointer::Press(window->Image1, At(3, 4));
+  Pointer::Release(window->Image1, At(3, 4));
+  Pointer::Release(window->Image1, At(3, 4), Qt::RightButton);
+  EXPECT_EQ(Cell(3, 4), clBlack);
+  ASSERT_NE(window->ImPre->Bitmap(), nullptr);
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(3, 4), clBlack);
+
+  Pointer::Press(window->Image1, At(6, 6), Qt::RightButton);
+  Pointer::Click(window->BuNew);
+  Pointer::Release(window->BuNew, window->BuNew->rect().center(), Qt::RightButton);
+  EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"."}));
+}
+
+// Choosing the pencil hides the overlay that got the right press; the release then reaches the
+// surface under the pointer.
+TEST_F(Shapes, ARightReleaseReachesTheSurfaceAfterThePencilHidTheOverlay) {
+  Pointer::Click(window->BuRect);
+  Pointer::Press(window->ImOvr, At(3, 3), Qt::RightButton);
+  Pointer::Click(window->BuDraw);
+  ASSERT_FALSE(window->ImPre->HasPicture());
+  Pointer::Move(window->Image1, At(5, 5));
+  Pointer::Release(window->Image1, At(5, 5), Qt::RightButton);
+  EXPECT_TRUE(window->ImPre->HasPicture());  // the surface's release rebuilt the previews
+}
+
+}  // namespace

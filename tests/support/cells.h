@@ -1,0 +1,32 @@
+// The drawing's cells as 32 rows of 32 characters, so that an expected drawing reads like what
+// it checks: '.' for a white cell, '#' for a black one, 'r' for a red one and '?' for any other.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/cell_geometry.h"
+#include "platform/raster.h"
+
+using CellRows = std::vector<std::string>;
+
+inline char CellChar(Colour colour) {
+  return colour == clWhite ? '.' : colour == clBlack ? '#' : colour == clRed ? 'r' : '?';
+}
+
+inline CellRows CellPicture(const Raster& surface) {
+  CellRows rows(kCellsPerSide, std::string(kCellsPerSide, '.'));
+  for (int cy = 0; cy < kCellsPerSide; ++cy)
+    for (int cx = 0; cx < kCellsPerSide; ++cx)
+      rows[cy][cx] = CellChar(surface.pixel(CellCentre(cx), CellCentre(cy)));
+  return rows;
+}
+
+// The whole drawing: `rows` with its top-left cell at (left, top), `outside` everywhere else.
+inline CellRows Placed(int left, int top, const CellRows& rows, char outside = '.') {
+  CellRows drawing(kCellsPerSide, std::string(kCellsPerSide, outside));
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (std::size_t x = 0; x < rows[y].size(); ++x)
+      drawing.at(top + y).at(left + x) = rows[y][x];
+  return drawing;
+}
