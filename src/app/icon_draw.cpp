@@ -222,6 +222,7 @@ void TIconDraw::WireEvents() {
     Image1MouseUp(b, s, x, y);
   };
   BuSave->OnClick = [this] { BuSaveClick(); };
+  BuOpen->OnClick = [this] { BuOpenClick(); };
   BuNew->OnClick = [this] { BuNewClick(); };
 }
 
