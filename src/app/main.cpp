@@ -1,10 +1,5 @@
-#include <QApplication>
-
-#include "app/icon_draw.h"
+#include "app/start.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  TIconDraw IconDraw;
-  IconDraw.show();
-  return application.exec();
+  return RunEditor(argc, argv);
 }
