@@ -1,5 +1,6 @@
 // The window's handlers, driven by real pointer events on the offscreen platform: a pencil
-// press, move and release, and New; and the repaint of the surface that follows them.
+// press, move and release (also with a full undo history), Undo and New; and the repaint of the
+// surface that follows them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,16 +16,39 @@ QPoint OnSurface(int cx, int cy) {
   return window->Image1->mapTo(window, QPoint(CellCentre(cx), CellCentre(cy)));
 }
 
-void BM_PencilPressAndRelease(benchmark::State& state) {
+void LeftClick(QPoint p) {
+  QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, p);
+  QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, p);
+}
+
+// Presses and releases on one cell after another.
+void PencilClicks(benchmark::State& state) {
   int cell = 0;
   for (auto _ : state) {
-    const QPoint p = OnSurface(cell % 32, (cell / 32) % 32);
-    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, p);
-    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, p);
+    LeftClick(OnSurface(cell % 32, (cell / 32) % 32));
     ++cell;
   }
 }
+
+void BM_PencilPressAndRelease(benchmark::State& state) {
+  PencilClicks(state);
+}
 BENCHMARK(BM_PencilPressAndRelease)->Unit(benchmark::kMicrosecond);
+
+// With all eight undo slots full, as after any eight presses.
+void BM_PencilPressWithFullHistory(benchmark::State& state) {
+  for (int i = 0; i < 8; ++i)
+    LeftClick(OnSurface(i, 0));
+  PencilClicks(state);
+}
+BENCHMARK(BM_PencilPressWithFullHistory)->Unit(benchmark::kMicrosecond);
+
+void BM_Undo(benchmark::State& state) {
+  const QPoint button = window->BuUndo->mapTo(window, window->BuUndo->rect().center());
+  for (auto _ : state)
+    LeftClick(button);
+}
+BENCHMARK(BM_Undo)->Unit(benchmark::kMicrosecond);
 
 void BM_PencilMove(benchmark::State& state) {
   QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, OnSurface(0, 0));
@@ -39,16 +63,15 @@ BENCHMARK(BM_PencilMove)->Unit(benchmark::kMicrosecond);
 
 void BM_New(benchmark::State& state) {
   const QPoint button = window->BuNew->mapTo(window, window->BuNew->rect().center());
-  for (auto _ : state) {
-    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, button);
-    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, button);
-  }
+  for (auto _ : state)
+    LeftClick(button);
 }
 BENCHMARK(BM_New)->Unit(benchmark::kMicrosecond);
 
 // What the screen costs after a stroke: the surface repainted whole (256 × 256).
 void BM_RepaintSurface(benchmark::State& state) {
-  for (auto _ : state) window->Image1->repaint();
+  for (auto _ : state)
+    window->Image1->repaint();
 }
 BENCHMARK(BM_RepaintSurface)->Unit(benchmark::kMicrosecond);
 

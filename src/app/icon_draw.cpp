@@ -221,8 +221,21 @@ void TIconDraw::WireEvents() {
   Image1->OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
     Image1MouseUp(b, s, x, y);
   };
+  for (TShape* swatch : {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9,
+                         Shape10, Shape11, Shape12, Shape13, Shape14, Shape15, Shape16})
+    swatch->OnMouseDown = [this, swatch](MouseButton, ShiftState, int, int) {
+      ShapeMouseDown(swatch);
+    };
+  STransparent->OnMouseDown = [this](MouseButton, ShiftState, int, int) {
+    STransparentMouseDown();
+  };
+  Panel1->OnClick = [this] { Panel1Click(); };
+  for (TImage* image : {ImPre, ImAnd, ImIcon, ImLoad, ImTrans, ImOr, ImUndo1, ImUndo2, ImUndo3,
+                        ImUndo4, ImUndo5, ImUndo6, ImUndo7, ImUndo8})
+    image->OnClick = [this] { ImPreClick(); };
   BuSave->OnClick = [this] { BuSaveClick(); };
   BuOpen->OnClick = [this] { BuOpenClick(); };
+  BuUndo->OnClick = [this] { BuUndoClick(); };
   BuNew->OnClick = [this] { BuNewClick(); };
 }
 

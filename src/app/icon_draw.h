@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -96,8 +97,17 @@ class TIconDraw : public QWidget {
   // Fill tool (src/editor/fill.cpp)
   void BuildFillRects();
 
+  // Colours and palette (src/editor/colours.cpp)
+  void ShapeMouseDown(TShape* Sender);
+  void STransparentMouseDown();
+  void Panel1Click();
+  void ImPreClick();
+
   // Undo history (src/editor/undo.cpp)
+  std::array<TImage*, 8> UndoSlots() const;
   void PushUndo();
+  void BuUndoClick();
+  void ShowPreviousThumb();
 
   // Preview, mask and icon composition (src/icon/preview.cpp)
   void UpdatePreview();

@@ -42,6 +42,11 @@ void TImage::SetIcon(Icon icon) {
   update();
 }
 
+void TImage::SetPictureOf(const TImage& other) {
+  picture_ = other.picture_;
+  update();
+}
+
 void TImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

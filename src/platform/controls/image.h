@@ -30,6 +30,8 @@ class TImage : public Control {
 
   void SetBitmap(Raster raster);
   void SetIcon(Icon icon);
+  // Becomes a copy of `other`'s picture (empty when it holds none).
+  void SetPictureOf(const TImage& other);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
