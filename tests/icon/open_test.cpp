@@ -31,32 +31,51 @@ Raster Gradient(int width, int height) {
   return picture;
 }
 
-// Everything the user can see of the drawing, and the stores an Open writes.
+// Everything the user can see of the drawing and its history, and the stores an Open writes, by
+// name: the names of what differs between two moments tell what an operation changed.
 struct Seen {
-  Raster surface, preview, mask, colourImage, scratch, iconColour, iconMask, loaded;
-  Colour paint;
+  std::vector<std::pair<std::string, Raster>> pictures;
+  std::vector<std::pair<std::string, Colour>> colours;
 
-  explicit Seen(const TIconDraw& w)
-      : surface(*w.Image1->Bitmap()),
-        preview(Or(w.ImPre->Bitmap())),
-        mask(Or(w.ImAnd->Bitmap())),
-        colourImage(Or(w.ImOr->Bitmap())),
-        scratch(Or(w.ImTrans->Bitmap())),
-        paint(w.Image1->Bitmap()->brush.colour) {
-    if (const Icon* icon = w.ImIcon->IconPicture()) {
-      iconColour = icon->image().colour;
-      iconMask = icon->image().mask;
+  explicit Seen(const TIconDraw& w) {
+    const std::pair<std::string, const TImage*> images[] = {
+        {"surface", w.Image1}, {"preview", w.ImPre},   {"mask", w.ImAnd},
+        {"colours", w.ImOr},   {"scratch", w.ImTrans}, {"thumbnail", w.ImUndoTo},
+        {"undo1", w.ImUndo1},  {"undo2", w.ImUndo2},   {"undo3", w.ImUndo3},
+        {"undo4", w.ImUndo4},  {"undo5", w.ImUndo5},   {"undo6", w.ImUndo6},
+        {"undo7", w.ImUndo7},  {"undo8", w.ImUndo8},   {"icon", w.ImIcon},
+        {"loaded", w.ImLoad}};
+    for (const auto& [name, image] : images) {
+      if (const Raster* r = image->Bitmap()) pictures.emplace_back(name, *r);
+      if (const Icon* icon = image->IconPicture()) {
+        pictures.emplace_back(name + " colour", icon->image().colour);
+        pictures.emplace_back(name + " mask", icon->image().mask);
+      }
     }
-    if (const Icon* icon = w.ImLoad->IconPicture()) loaded = icon->image().colour;
+    colours = {{"paint", w.Image1->Bitmap()->brush.colour},
+               {"SaLMB", w.SaLMB->BrushColour()},
+               {"background", w.State().TransparentColor},
+               {"STransparent", w.STransparent->BrushColour()},
+               {"tool", static_cast<Colour>(w.State().CurrentTool)}};
   }
-  static Raster Or(const Raster* r) { return r ? *r : Raster(); }
 
-  friend bool operator==(const Seen& a, const Seen& b) {
-    return SamePixels(a.surface, b.surface) && SamePixels(a.preview, b.preview) &&
-           SamePixels(a.mask, b.mask) && SamePixels(a.colourImage, b.colourImage) &&
-           SamePixels(a.scratch, b.scratch) && SamePixels(a.iconColour, b.iconColour) &&
-           SamePixels(a.iconMask, b.iconMask) && SamePixels(a.loaded, b.loaded) &&
-           a.paint == b.paint;
+  // The names of what differs, or is held at one moment only.
+  friend std::vector<std::string> Changes(const Seen& a, const Seen& b) {
+    std::vector<std::string> changed;
+    for (const auto& [name, picture] : a.pictures) {
+      const Raster* other = b.Picture(name);
+      if (!other || !SamePixels(picture, *other)) changed.push_back(name);
+    }
+    for (const auto& [name, picture] : b.pictures)
+      if (!a.Picture(name)) changed.push_back(name);
+    for (std::size_t i = 0; i < a.colours.size(); ++i)
+      if (a.colours[i].second != b.colours[i].second) changed.push_back(a.colours[i].first);
+    return changed;
+  }
+  const Raster* Picture(const std::string& name) const {
+    for (const auto& [held, picture] : pictures)
+      if (held == name) return &picture;
+    return nullptr;
   }
 };
 
@@ -98,39 +117,46 @@ TEST_F(Open, TheDialogHasTheThreeFiltersAndRemembersOnlyWhatWasConfirmed) {
   EXPECT_EQ(dialogsSeen[3].filterIndex, 3);
 }
 
-TEST_F(Open, ASavedIconOpensToTheSameCells) {
+TEST_F(Open, ASavedIconOpensToTheSameCellsWithTheTransparentOnesInTheCurrentBackground) {
   TemporaryFolder folder;
-  // Cells in palette colours, as the palette sets the surface's brush; the rest stay white.
-  const Colour colours[] = {clRed, clNavy, clBlack, clYellow, clSilver, clTeal};
-  Raster& surface = window->Image1->Canvas();
+  // Cells in palette colours picked on the swatches; the rest stay white, the background.
+  TShape* const swatches[] = {window->Shape10, window->Shape5, window->Shape1,
+                              window->Shape12, window->Shape9, window->Shape7};
   for (int i = 0; i < 6; ++i) {
-    surface.brush.colour = colours[i];
+    Pointer::Click(swatches[i]);
     PaintCell(*window, i * 6, 31 - i * 6);
     PaintCell(*window, 31 - i, i);
   }
-  surface.brush.colour = clBlack;
   const Raster drawn = *window->ImPre->Bitmap();
   const std::string path = folder / "drawing.ico";
   nextAnswer = FileDialogAnswer{QString::fromStdString(path), 1};
   Pointer::Click(window->BuSave);
   Pointer::Click(window->BuNew);
-  ASSERT_EQ(Cell(0, 31), clWhite);
+  Pointer::Click(window->Shape11);  // lime becomes the background
+  Pointer::Click(window->STransparent);
+  ASSERT_EQ(window->State().TransparentColor, clLime);
 
   nextAnswer = FileDialogAnswer{QString::fromStdString(path), 1};
   Pointer::Click(window->BuOpen);
   ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
-  for (int cy = 0; cy < 32; ++cy)
-    for (int cx = 0; cx < 32; ++cx)
-      ASSERT_EQ(Cell(cx, cy), drawn.pixel(cx, cy)) << cx << "," << cy;
-  // The grid lines stay; the previews, the scratch picture and the loaded icon match the file.
+  for (int cy = 0; cy < 32; ++cy) {
+    for (int cx = 0; cx < 32; ++cx) {
+      const Colour expected = drawn.pixel(cx, cy) == clWhite ? clLime : drawn.pixel(cx, cy);
+      ASSERT_EQ(Cell(cx, cy), expected) << cx << "," << cy;
+    }
+  }
+  // The grid lines stay; the preview and the scratch picture match the cells; the icon is
+  // transparent where the file is; ImLoad holds the icon read.
   EXPECT_EQ(window->Image1->Bitmap()->pixel(8, 13), clBlack);
   EXPECT_EQ(window->Image1->Bitmap()->pixel(13, 8), clBlack);
-  EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), drawn));
-  EXPECT_TRUE(SamePixels(*window->ImTrans->Bitmap(), drawn));
+  EXPECT_TRUE(SamePixels(*window->ImTrans->Bitmap(), *window->ImPre->Bitmap()));
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(0, 31), clRed);
+  const IconImage& icon = window->ImIcon->IconPicture()->image();
+  EXPECT_EQ(icon.mask.pixel(1, 1), clWhite);  // transparent
+  EXPECT_EQ(icon.mask.pixel(0, 31), clBlack);
   ASSERT_NE(window->ImLoad->IconPicture(), nullptr);
   EXPECT_EQ(window->ImLoad->IconPicture()->image().colour.pixel(0, 31), clRed);
-  EXPECT_EQ(window->ImIcon->IconPicture()->image().mask.pixel(1, 1), clWhite);  // transparent
-  EXPECT_EQ(window->ImIcon->IconPicture()->image().mask.pixel(0, 31), clBlack);
+  EXPECT_EQ(window->ImLoad->IconPicture()->image().mask.pixel(1, 1), clWhite);
 }
 
 TEST_F(Open, ASmallBitmapLeavesTheOtherCellsInTheBackgroundColourAndIconOpensStayWhole) {
@@ -162,17 +188,37 @@ TEST_F(Open, ASmallBitmapLeavesTheOtherCellsInTheBackgroundColourAndIconOpensSta
   EXPECT_TRUE(SamePixels(*window->ImTrans->Bitmap(), *window->ImPre->Bitmap()));
 }
 
-TEST_F(Open, ThePaintColourSurvivesTheCopyIntoTheCells) {
+TEST_F(Open, ThePaintColourPickedOnASwatchSurvivesTheCopyIntoTheCells) {
   TemporaryFolder folder;
   Raster picture(32, 32, clWhite);
-  picture.setPixel(31, 31, clRed);  // the last cell the copy fills
-  WriteBytes(folder / "red-corner.bmp", EncodeBitmap24(picture));
-  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "red-corner.bmp"), 2};
+  picture.setPixel(31, 31, clBlue);  // the last cell the copy fills
+  WriteBytes(folder / "blue-corner.bmp", EncodeBitmap24(picture));
+  Pointer::Click(window->Shape10);  // red
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "blue-corner.bmp"), 2};
   Pointer::Click(window->BuOpen);
-  ASSERT_EQ(Cell(31, 31), clRed);
+  ASSERT_EQ(Cell(31, 31), clBlue);
+  EXPECT_EQ(window->SaLMB->BrushColour(), clRed);
   PaintCell(*window, 3, 3);
-  EXPECT_EQ(Cell(3, 3), window->SaLMB->BrushColour());
-  EXPECT_EQ(Cell(3, 3), clBlack);
+  EXPECT_EQ(Cell(3, 3), clRed);
+}
+
+TEST_F(Open, StoresNoUndoStateAndUndoRestoresTheLastOneStoredBeforeIt) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "picture.bmp", EncodeBitmap24(Gradient(32, 32)));
+  PaintCell(*window, 1, 1);
+  const Raster withOneCell = *window->Image1->Bitmap();
+  PaintCell(*window, 2, 2);  // stores the drawing with one cell
+  const Seen beforeOpen(*window);
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "picture.bmp"), 2};
+  Pointer::Click(window->BuOpen);
+  ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+  EXPECT_EQ(Changes(beforeOpen, Seen(*window)),
+            (std::vector<std::string>{"surface", "preview", "mask", "colours", "icon colour",
+                                      "icon mask", "scratch"}));
+  Pointer::Click(window->BuUndo);
+  EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), withOneCell));
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(1, 1), clBlack);
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(2, 2), clWhite);
 }
 
 struct FailedOpen {
@@ -202,12 +248,14 @@ TEST_P(OpenFails, ShowsTheReadersMessageAndKeepsEverything) {
   Pointer::Click(window->BuOpen);
   nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "start.bmp"), 2};
   Pointer::Click(window->BuOpen);
-  window->Image1->Canvas().brush.colour = clRed;
+  Pointer::Click(window->Shape10);  // red
   PaintCell(*window, 7, 9);
-  window->Image1->Canvas().brush.colour = clBlack;
+  Pointer::Click(window->Shape13);  // blue, the background
+  Pointer::Click(window->STransparent);
+  Pointer::Click(window->Shape1);  // black, the paint colour
   ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+  ASSERT_TRUE(window->ImLoad->IconPicture() && window->ImUndo2->HasPicture());
   const Seen before(*window);
-  ASSERT_NE(before.loaded.width(), 0);
 
   const std::string path = folder / c.file;
   if (!c.missing) WriteBytes(path, c.bytes);
@@ -217,7 +265,7 @@ TEST_P(OpenFails, ShowsTheReadersMessageAndKeepsEverything) {
   std::string message = c.message;
   if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, path);
   EXPECT_EQ(Texts(errors), (std::vector<std::string>{message}));
-  EXPECT_TRUE(Seen(*window) == before);
+  EXPECT_EQ(Changes(before, Seen(*window)), std::vector<std::string>{});
   EXPECT_EQ(Cell(7, 9), clRed);
   // The window carries on.
   PaintCell(*window, 0, 0);
