@@ -1,13 +1,20 @@
 // The window's handlers, driven by real pointer events on the offscreen platform: a pencil
-// press, move and release (also with a full undo history), Undo and New; every overlay tool's
-// press, rubber-band move and release, the fill of a blank grid and of a checkerboard; and the
-// repaint of the surface and of the overlay that follows them.
+// press, move and release (also with a full undo history), Undo, New and Open (its dialog
+// answered with a saved icon); every overlay tool's press, rubber-band move and release, the
+// fill of a blank grid and of a checkerboard; and the repaint of the surface and of the overlay
+// that follows them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 
 #include "app/icon_draw.h"
+#include "icon/composition.h"
+#include "icon/formats/icon_file.h"
+#include "platform/dialogs.h"
+#include "platform/system_metrics.h"
 
 namespace {
 
@@ -182,6 +189,25 @@ void BM_RepaintOverlay(benchmark::State& state) {
   Select(window->BuDraw);
 }
 BENCHMARK(BM_RepaintOverlay)->Unit(benchmark::kMicrosecond);
+
+// Open of a 766-byte icon through the window: read, clear, copy into the cells, previews.
+void BM_OpenIcon(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("drawing.ico");
+  Raster drawing(32, 32, clWhite);
+  drawing.setPixel(3, 5, clRed);
+  const std::vector<std::uint8_t> bytes =
+      EncodeIconFile(ComposeIconImage(drawing, clWhite, StandardIconSize()));
+  std::ofstream(path.toStdString(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  SetFileDialogScript([&](const FileDialog&) { return FileDialogAnswer{path, 1}; });
+  const QPoint button = window->BuOpen->mapTo(window, window->BuOpen->rect().center());
+  for (auto _ : state)
+    LeftClick(button);
+  SetFileDialogScript({});
+}
+BENCHMARK(BM_OpenIcon)->Unit(benchmark::kMicrosecond);
 
 // What the screen costs after a stroke: the surface repainted whole (256 × 256).
 void BM_RepaintSurface(benchmark::State& state) {

@@ -229,6 +229,7 @@ void TIconDraw::WireEvents() {
                         ImUndo4, ImUndo5, ImUndo6, ImUndo7, ImUndo8})
     image->OnClick = [this] { ImPreClick(); };
   BuSave->OnClick = [this] { BuSaveClick(); };
+  BuOpen->OnClick = [this] { BuOpenClick(); };
   BuUndo->OnClick = [this] { BuUndoClick(); };
   BuNew->OnClick = [this] { BuNewClick(); };
   BuDraw->OnClick = [this] { BuDrawClick(); };

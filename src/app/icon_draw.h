@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <string>
 
 #include "editor/cell_geometry.h"
 #include "editor/tools.h"
@@ -37,6 +38,9 @@ class TIconDraw : public QWidget {
   explicit TIconDraw(QWidget* parent = nullptr);
 
   const EditorState& State() const { return state_; }
+  // Opens a file named on the command line as Open does after its dialog (a failure throws the
+  // reader's PlatformError); the dialog then starts from that file's full path.
+  void OpenFileAtStart(const QString& path);
   // The scrolled client area that holds the controls.
   QWidget* ClientArea() const { return client_; }
   QScrollArea* Scroller() const { return scroller_; }
@@ -128,6 +132,11 @@ class TIconDraw : public QWidget {
 
   // Icon file and saving (src/icon/save.cpp)
   void BuSaveClick();
+
+  // Opening icons and bitmaps (src/icon/open.cpp)
+  void BuOpenClick();
+  void OpenPicture(const std::string& path);
+  void CopyScratchIntoCells();
 
   EditorState state_;
   QScrollArea* scroller_ = nullptr;

@@ -1,12 +1,5 @@
-#include <QApplication>
-
-#include "app/icon_draw.h"
-#include "icon/formats/safe_file.h"
+#include "app/start.h"
 
 int main(int argc, char** argv) {
-  IgnoreFileSizeLimitSignal();
-  QApplication application(argc, argv);
-  TIconDraw IconDraw;
-  IconDraw.show();
-  return application.exec();
+  return RunEditor(argc, argv);
 }

@@ -1,0 +1,23 @@
+// The editor's start exactly as the program runs it, for tests that start it as a child process.
+// Once the file named on the command line has been opened, the window is photographed into the
+// PNG file named by ICONDRAW_PROBE_SCREENSHOT, the open dialog's remembered path is printed, and
+// the program ends. The error box prints its text on standard error instead of waiting for a
+// person to close it.
+#include <QCoreApplication>
+#include <QPixmap>
+#include <iostream>
+
+#include "app/icon_draw.h"
+#include "app/start.h"
+#include "platform/application.h"
+
+int main(int argc, char** argv) {
+  SetErrorBoxHook([](const QString&, const QString& text) {
+    std::cerr << "error box: " << text.toStdString() << "\n";
+  });
+  return RunEditor(argc, argv, [](TIconDraw& window) {
+    window.grab().save(qEnvironmentVariable("ICONDRAW_PROBE_SCREENSHOT"), "PNG");
+    std::cout << "open dialog: " << window.OpenDialog1->FileName.toStdString() << std::endl;
+    QCoreApplication::quit();
+  });
+}

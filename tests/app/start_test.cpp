@@ -1,0 +1,142 @@
+// The editor started as a child process under the offscreen platform: a file named on the
+// command line is opened once the window shows, bad command lines end without a window, and
+// the toolkit's own options no longer reach it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+
+#include "editor/cell_geometry.h"
+#include "icon/formats/bitmap_writer.h"
+#include "platform/colour.h"
+#include "support/temporary_folder.h"
+
+namespace {
+
+// Where the surface's top-left corner lies in the unscrolled window.
+const QPoint kSurfaceOrigin(72, 48);
+
+struct ChildRun {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> errorBoxes;  // the probe's error box texts, from standard error
+  QImage screenshot;
+};
+
+// Runs `program` with `args` in `folder`. Only the environment variable makes the platform
+// offscreen: there is no display to fall back on. The timeout only keeps a broken start from
+// hanging the suite.
+ChildRun Start(const char* program, const QStringList& args, const TemporaryFolder& folder,
+               const QString& platform = "offscreen") {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", platform);
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  const QString screenshot = QString::fromStdString(folder / "screenshot.png");
+  env.insert("ICONDRAW_PROBE_SCREENSHOT", screenshot);
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+  process.start(program, args);
+  ChildRun run;
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << program << " did not end";
+    return run;
+  }
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = process.readAllStandardError().toStdString();
+  for (const QByteArray& line : QByteArray::fromStdString(run.err).split('\n')) {
+    if (line.startsWith("error box: ")) run.errorBoxes.push_back(line.mid(11).toStdString());
+  }
+  run.screenshot.load(screenshot);
+  return run;
+}
+
+// The colour that cell (cx, cy) shows on the screenshot.
+Colour CellOnScreen(const QImage& screenshot, int cx, int cy) {
+  const QRgb rgb = screenshot.pixel(kSurfaceOrigin + QPoint(CellCentre(cx), CellCentre(cy)));
+  return RGBColour(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+TEST(Start, OpensTheFileNamedOnTheCommandLineWithItsFullPath) {
+  TemporaryFolder folder;
+  Raster picture(32, 32, clWhite);
+  picture.setPixel(0, 0, clRed);
+  picture.setPixel(31, 0, clBlue);
+  picture.setPixel(5, 30, clLime);
+  WriteBytes(folder / "picture.bmp", EncodeBitmap24(picture));
+  const ChildRun run = Start(ICONDRAW_START_PROBE_PATH, {"picture.bmp"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.errorBoxes, std::vector<std::string>{});
+  EXPECT_EQ(run.out, "open dialog: " + (folder / "picture.bmp") + "\n");
+  ASSERT_FALSE(run.screenshot.isNull());
+  for (int cy = 0; cy < 32; ++cy)
+    for (int cx = 0; cx < 32; ++cx)
+      ASSERT_EQ(CellOnScreen(run.screenshot, cx, cy), picture.pixel(cx, cy)) << cx << "," << cy;
+}
+
+TEST(Start, AFileThatCannotBeOpenedGivesTheErrorBoxOverTheBlankWindow) {
+  TemporaryFolder folder;
+  const ChildRun run = Start(ICONDRAW_START_PROBE_PATH, {"missing.ico"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.errorBoxes,
+            std::vector<std::string>{"Cannot open file " + (folder / "missing.ico") + "."});
+  ASSERT_FALSE(run.screenshot.isNull());
+  EXPECT_EQ(CellOnScreen(run.screenshot, 0, 0), clWhite);
+  EXPECT_EQ(CellOnScreen(run.screenshot, 31, 31), clWhite);
+}
+
+// The toolkit would mirror the window for "-reverse"; here it is a file name after "--", and the
+// surface stays where the layout puts it.
+TEST(Start, TheToolkitsOptionsDoNotReachIt) {
+  TemporaryFolder folder;
+  Raster picture(32, 32, clYellow);
+  WriteBytes(folder / "-reverse", EncodeBitmap24(picture));
+  const ChildRun run = Start(ICONDRAW_START_PROBE_PATH, {"--", "-reverse"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.errorBoxes, std::vector<std::string>{"Unknown picture file extension ()"});
+  ASSERT_FALSE(run.screenshot.isNull());
+  // The blank surface at its place: white cells, black grid lines, navy to its left.
+  EXPECT_EQ(CellOnScreen(run.screenshot, 0, 0), clWhite);
+  EXPECT_EQ(CellOnScreen(run.screenshot, 31, 31), clWhite);
+  EXPECT_EQ(run.screenshot.pixel(kSurfaceOrigin + QPoint(248, 100)), qRgb(0, 0, 0));
+  EXPECT_EQ(run.screenshot.pixel(kSurfaceOrigin + QPoint(-4, 100)), qRgb(0, 0, 128));
+}
+
+TEST(Start, BadCommandLinesEndWithoutAWindow) {
+  TemporaryFolder folder;
+  // A platform that does not exist: making a window would abort.
+  const QString noPlatform = "no-such-platform";
+  for (const QStringList& args : {QStringList{"a", "b"}, QStringList{"-reverse"},
+                                  QStringList{"-style", "fusion"}, QStringList{"-"}}) {
+    const ChildRun run = Start(ICONDRAW_PATH, args, folder, noPlatform);
+    EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.starts_with("icondraw: ")) << run.err;
+    EXPECT_NE(run.err.find("Usage: icondraw [FILE]\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  const ChildRun help = Start(ICONDRAW_PATH, {"--help"}, folder, noPlatform);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: icondraw [FILE]\n")) << help.out;
+  const ChildRun version = Start(ICONDRAW_PATH, {"--version"}, folder, noPlatform);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("icondraw ")) << version.out;
+}
+
+TEST(Start, HelpFailsWhenStandardOutputCannotBeWritten) {
+  TemporaryFolder folder;
+  for (const char* option : {"--help", "--version"}) {
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(ICONDRAW_PATH, {option});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1) << option;
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "icondraw: cannot write to standard output\n");
+  }
+}
+
+}  // namespace
