@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/file_builders.h"
 #include "icon/formats/dib.h"
 #include "platform/system_metrics.h"
 #include "reader_test_support.h"
+#include "support/file_builders.h"
 #include "support/temporary_folder.h"
 
 using namespace file_builders;
@@ -261,6 +261,32 @@ TEST(IconReader, EnlargingRepeatsPixels) {
   EXPECT_EQ(Picture(wide.image().colour, kLegend)[0].substr(0, 9), "kkwkkwkkw");
 }
 
+// At ratios that are not whole numbers each target pixel still shows one source pixel: the
+// black columns and the transparent rows are repeated, never merged into their neighbours.
+TEST(IconReader, EnlargingByAFractionRepeatsAndNeverMerges) {
+  for (int size : {24, 20}) {
+    std::vector<std::string> picture = Filled(size, 'w');
+    std::vector<std::string> mask = Filled(size, '#');
+    for (int y = 0; y < size; ++y)
+      for (int x = 1; x < size; x += 2)
+        picture[y][x] = 'k';
+    for (int y = 1; y < size; y += 2)
+      mask[y] = std::string(size, '.');
+    const Icon icon = Read(FourBitIcon(picture, mask));
+    ASSERT_EQ(icon.width(), 32) << size;
+    for (int ty = 0; ty < 32; ++ty) {
+      for (int tx = 0; tx < 32; ++tx) {
+        const int sx = tx * size / 32;
+        const int sy = ty * size / 32;
+        ASSERT_EQ(icon.image().colour.pixel(tx, ty), kLegend.at(picture[sy][sx]))
+            << size << ": " << tx << "," << ty;
+        ASSERT_EQ(icon.image().mask.pixel(tx, ty), mask[sy][sx] == '.' ? clWhite : clBlack)
+            << size << ": " << tx << "," << ty;
+      }
+    }
+  }
+}
+
 TEST(IconReader, ReducingMergesPixelsSoThatBlackAndOpaqueWin) {
   // 64 × 64, white and transparent but for one black pixel and one opaque pixel in 2 × 2 blocks
   // and a red block that stays red.
@@ -353,14 +379,16 @@ TEST(IconReader, RejectsEntriesItCannotTakeSafely) {
        IconWith([](IconImageFields&, IcoEntryLayout& e) { e.imageOffset = 9999; })},
       {"offset 4 GB",
        IconWith([](IconImageFields&, IcoEntryLayout& e) { e.imageOffset = 0xFFFFFFFF; })},
-      {"header of 12 bytes", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.headerSize = 12; })},
+      {"header of 12 bytes",
+       IconWith([](IconImageFields& s, IcoEntryLayout&) { s.headerSize = 12; })},
       {"header of 108 bytes",
        IconWith([](IconImageFields& s, IcoEntryLayout&) { s.headerSize = 108; })},
       {"used colours 5", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.coloursUsed = 5; })},
       {"RLE4", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.compression = 2; })},
       {"bit fields", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.compression = 3; })},
       {"planes 2", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.planes = 2; })},
-      {"2 bits per pixel", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.bitsPerPixel = 2; })},
+      {"2 bits per pixel",
+       IconWith([](IconImageFields& s, IcoEntryLayout&) { s.bitsPerPixel = 2; })},
       {"width 0", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.width = 0; })},
       {"negative width", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.width = -2; })},
       {"width 1025", IconWith([](IconImageFields& s, IcoEntryLayout&) { s.width = 1025; })},
