@@ -15,6 +15,46 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DICONDRAW_GUI=OF
 cmake --build build/sanitize --target core_tests
 ASAN_OPTIONS=detect_leaks=0 build/sanitize/core_tests --gtest_brief=1
 
+# --- Sanitizers on the window tests, and the readers' fuzz targets ---------------------------
+# The window tests in the same AddressSanitizer and UBSan build as the Qt-free ones.
+cmake -S . -B build/sanitize -DICONDRAW_GUI=ON >/dev/null
+cmake --build build/sanitize --target gui_tests
+# The random-input run is shorter here: the sanitized build is several times slower.
+ASAN_OPTIONS=detect_leaks=0 ICONDRAW_RANDOM_EVENTS=2000 build/sanitize/gui_tests --gtest_brief=1
+# Each reader's fuzz target for a minute from its seed corpus, both at once. A crash, hang or
+# blow-up fails the run and leaves its reproducer in build/fuzz/findings/<target>/.
+tools/ensure-packages.sh clang libclang-rt-14-dev
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DICONDRAW_FUZZ=ON -DICONDRAW_GUI=OFF \
+  -DICONDRAW_TESTS=OFF -DICONDRAW_BENCH=OFF >/dev/null
+cmake --build build/fuzz --target bitmap_reader_fuzzer icon_reader_fuzzer
+fuzz_seconds=60
+findings=build/fuzz/findings
+rm -rf "$findings"
+declare -A seeds=(
+  [bitmap_reader]="fuzz/corpus/bitmap tests/data/bmpsuite/g tests/data/bmpsuite/q tests/data/bmpsuite/b"
+  [icon_reader]="fuzz/corpus/icon")
+declare -A fuzzers=()
+for target in "${!seeds[@]}"; do
+  mkdir -p "$findings/$target" "build/fuzz/corpus-work/$target"
+  # shellcheck disable=SC2086 # the seed folders are split on purpose
+  build/fuzz/${target}_fuzzer -max_total_time=$fuzz_seconds -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/$target/" "build/fuzz/corpus-work/$target" ${seeds[$target]} \
+    >"$findings/$target.log" 2>&1 &
+  fuzzers[$target]=$!
+done
+fuzz_failed=0
+for target in "${!fuzzers[@]}"; do
+  if wait "${fuzzers[$target]}"; then
+    echo "fuzz $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$findings/$target.log")"
+  else
+    fuzz_failed=1
+    tail -n 40 "$findings/$target.log"
+    echo "fuzz $target FAILED: reproducer in $findings/$target/: $(ls "$findings/$target")" \
+      "(replay: build/fuzz/${target}_fuzzer FILE)"
+  fi
+done
+[ "$fuzz_failed" -eq 0 ]
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j2

@@ -34,6 +34,25 @@ FileSource::~FileSource() {
 }
 
 std::size_t FileSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (out.empty()) return 0;
+  if (!headRead_) {
+    // Sized by what the file has, never more than kHeadSize.
+    head_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size_, kHeadSize)));
+    head_.resize(readFromFile(0, head_));
+    headRead_ = true;
+  }
+  // A head shorter than kHeadSize is the whole file as it was read: nothing more to ask for.
+  const bool wholeFile = head_.size() < kHeadSize;
+  std::size_t done = 0;
+  if (offset < head_.size()) {
+    done = std::min(out.size(), static_cast<std::size_t>(head_.size() - offset));
+    std::memcpy(out.data(), head_.data() + offset, done);
+  }
+  if (done == out.size() || wholeFile) return done;
+  return done + readFromFile(offset + done, out.subspan(done));
+}
+
+std::size_t FileSource::readFromFile(std::uint64_t offset, std::span<std::uint8_t> out) {
   std::size_t done = 0;
   while (done < out.size()) {
     const std::uint64_t at = offset + done;

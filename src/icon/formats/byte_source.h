@@ -28,7 +28,10 @@ class MemorySource : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
-// A regular file, read with positioned reads. Its size is taken when it is opened.
+// A regular file, read with positioned reads. Its size is taken when it is opened. The first read
+// fetches the file's head (kHeadSize bytes at most) in one system call and every later read that
+// falls inside it is served from memory: headers, tables and the pixels of a small file cost one
+// read together.
 class FileSource : public ByteSource {
  public:
   // Throws PlatformError("Cannot open file " + path) when the file cannot be opened for reading
@@ -43,9 +46,15 @@ class FileSource : public ByteSource {
   // Throws PlatformError("Stream read error") when the system reports a read failure.
   std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
+  static constexpr std::size_t kHeadSize = 8192;
+
  private:
+  std::size_t readFromFile(std::uint64_t offset, std::span<std::uint8_t> out);
+
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  std::vector<std::uint8_t> head_;  // the bytes the head read got, empty before the first read
+  bool headRead_ = false;
 };
 
 // The `count` bytes at `offset`, or PlatformError(shortMessage) when the source ends before

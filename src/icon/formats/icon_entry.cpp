@@ -8,6 +8,7 @@
 #include "icon/formats/icon_entry.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "icon/formats/dib.h"
@@ -57,7 +58,14 @@ IconImage ReadIconEntryImage(ByteSource& source, const IconDirEntry& entry, Icon
   const std::uint64_t maskOffset = colourOffset + colourStride * height;
   Check(maskOffset + maskStride * height - offset <= available);
 
-  const auto table = ReadExactly(source, tableOffset, 4 * tableSize, kIconNotValid);
+  // Table, colour rows and mask rows in one read; the check above bounds it by the file's size.
+  const auto image = ReadExactly(source, tableOffset,
+                                 maskOffset + maskStride * height - tableOffset, kIconNotValid);
+  const auto bytesAt = [&](std::uint64_t at, std::uint64_t count) {
+    return std::span(image).subspan(static_cast<std::size_t>(at - tableOffset),
+                                    static_cast<std::size_t>(count));
+  };
+  const auto table = bytesAt(tableOffset, 4 * tableSize);
   std::vector<Colour> palette;
   for (std::size_t i = 0; i < tableSize; ++i)
     palette.push_back(RGBColour(table[4 * i + 2], table[4 * i + 1], table[4 * i]));
@@ -70,12 +78,9 @@ IconImage ReadIconEntryImage(ByteSource& source, const IconDirEntry& entry, Icon
   std::vector<Colour> row(width);
   for (int stored = 0; stored < rows; ++stored) {
     const int y = rows - 1 - stored;
-    colours.unpack(
-        ReadExactly(source, colourOffset + stored * colourStride, colourStride, kIconNotValid),
-        row);
+    colours.unpack(bytesAt(colourOffset + stored * colourStride, colourStride), row);
     colourImage.addRow(y, row);
-    maskBits.unpack(
-        ReadExactly(source, maskOffset + stored * maskStride, maskStride, kIconNotValid), row);
+    maskBits.unpack(bytesAt(maskOffset + stored * maskStride, maskStride), row);
     mask.addRow(y, row);
   }
   return IconImage{mask.result(), colourImage.result()};

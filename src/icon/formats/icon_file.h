@@ -23,6 +23,8 @@
 // Index of the standard-table colour nearest to `colour` (RGB distance; the lower index on a
 // tie). Each table colour maps to its own index.
 std::uint8_t NearestPaletteIndex(Colour colour);
+// The same index, looked up at once for a table colour and searched for only for the others.
+std::uint8_t PaletteIndexOf(Colour colour);
 
 // The exact icon-file bytes for an icon image.
 std::vector<std::uint8_t> EncodeIconFile(const IconImage& image);
