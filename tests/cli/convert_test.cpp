@@ -40,10 +40,22 @@ struct Result {
   std::string err;
 };
 
+// The converter's text kept in strings; standard error is no terminal.
+class CapturedConsole : public ConsoleOutput {
+ public:
+  bool output(std::string_view text) override {
+    out += text;
+    return true;
+  }
+  void error(std::string_view text) override { err += text; }
+  bool errorIsTerminal() const override { return false; }
+  std::string out, err;
+};
+
 Result RunInProcess(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunConvert(args, out, err);
-  return {status, out.str(), err.str()};
+  CapturedConsole console;
+  const int status = RunConvert(args, console);
+  return {status, console.out, console.err};
 }
 
 // How the real executable is started: what its standard output is, and what the child process
@@ -355,7 +367,8 @@ TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
     ASSERT_EQ(::pipe(announce), 0);
     ASSERT_EQ(::pipe(go), 0);
     Launch launch;
-    launch.prepare = WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]));
+    launch.prepare =
+        WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]));
     std::vector<std::string> duringTheWrite;
     mode_t temporaryMode = 0;
     const Result result = RunExecutable(
