@@ -151,13 +151,18 @@ std::vector<std::uint8_t> ConvertedBytes(const std::string& input, const std::st
   return EncodeBitmap24(opened.picture);
 }
 
-std::string ErrorLineOf(const std::exception_ptr& error) {
+// The error line of a failed conversion. In a batch, a message that names no file is led by the
+// file it concerns ("icondraw-convert: in.bmp: Stream read error.").
+std::string ErrorLineOf(const std::exception_ptr& error, const std::string& batchPath = {}) {
+  const auto withPath = [&](const std::string& message) {
+    return ErrorLine(batchPath.empty() ? message : QuotedName(batchPath) + ": " + message);
+  };
   try {
     std::rethrow_exception(error);
   } catch (const PlatformError& e) {
-    return ErrorLine(e);
+    return e.path().empty() ? withPath(e.what()) : ErrorLine(e);
   } catch (const std::bad_alloc&) {
-    return ErrorLine("Out of system resources");
+    return withPath("Out of system resources");
   }
 }
 
@@ -222,8 +227,9 @@ bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
       std::string line;
       if (const auto* message = std::get_if<std::string>(&outcome))
         line = *message;
-      else if (const auto& error = written[std::get<std::size_t>(outcome)])
-        line = ErrorLine(*error);
+      else if (const std::size_t index = std::get<std::size_t>(outcome); written[index])
+        line = ErrorLineOf(std::make_exception_ptr(*written[index]),
+                           PathInFolder(arguments.outDir, files[index].name));
       if (line.empty()) continue;
       allConverted = false;
       console.error(line);
@@ -248,7 +254,7 @@ bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
         files.push_back({std::move(name), std::move(bytes)});
       }
     } catch (...) {
-      outcomes.emplace_back(ErrorLineOf(std::current_exception()));
+      outcomes.emplace_back(ErrorLineOf(std::current_exception(), input));
     }
     if (files.size() == kMaxFilesPerFolderWrite) write();
   }
