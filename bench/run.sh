@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-500}
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF \
+  $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
 cmake --build "$build" --target core_bench gui_bench reader_bench floor_convert icondraw-convert >/dev/null
 
 work=$(mktemp -d)
@@ -22,7 +23,6 @@ QT_QPA_PLATFORM=offscreen "$build/gui_bench" "${options[@]}" >"$work/gui.json" 2
 # Process starts: N runs of each program, alternated in rounds so that both see the same load.
 mkdir -p "$work/in" "$work/out"
 "$build/icondraw-convert" --help >/dev/null
-printf 'BM' >/dev/null
 python3 - "$work/in/drawing.bmp" <<'PY'
 import struct, sys
 rows = b''.join(bytes(((x * 7 + y) % 256 for x in range(96))) for y in range(32))
@@ -45,9 +45,10 @@ done
 t=$(now); for i in $(seq 1000); do
   "$build/icondraw-convert" "$work/in/d$i.ico" "$work/out/d$i.ico"; done
 separate=$(($(now) - t))
+cp "$work/out/d1.ico" "$work/separate-d1.ico"
 t=$(now); "$build/icondraw-convert" --to ico --out-dir "$work/out" "$work"/in/d*.ico
 batch=$(($(now) - t))
-cmp "$work/out/d1.ico" "$work/in/d1.ico"
+cmp "$work/out/d1.ico" "$work/separate-d1.ico"  # the batch wrote what a single run writes
 
 python3 - "$work" "$runs" "$floor" "$convert" "$separate" "$batch" <<'PY'
 import json, sys
