@@ -1,12 +1,36 @@
-#include <iostream>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "cli/convert.h"
 #include "icon/formats/safe_file.h"
 
+namespace {
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+class StandardStreams : public ConsoleOutput {
+ public:
+  bool output(std::string_view text) override { return WriteAll(STDOUT_FILENO, text); }
+  void error(std::string_view text) override { WriteAll(STDERR_FILENO, text); }
+  bool errorIsTerminal() const override { return ::isatty(STDERR_FILENO) == 1; }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
   RemoveUnfinishedFilesOnInterrupt();
-  return RunConvert(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  StandardStreams console;
+  return RunConvert(std::vector<std::string>(argv + 1, argv + argc), console);
 }

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -40,10 +41,22 @@ struct Result {
   std::string err;
 };
 
+// The converter's text kept in strings; standard error is no terminal.
+class CapturedConsole : public ConsoleOutput {
+ public:
+  bool output(std::string_view text) override {
+    out += text;
+    return true;
+  }
+  void error(std::string_view text) override { err += text; }
+  bool errorIsTerminal() const override { return false; }
+  std::string out, err;
+};
+
 Result RunInProcess(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunConvert(args, out, err);
-  return {status, out.str(), err.str()};
+  CapturedConsole console;
+  const int status = RunConvert(args, console);
+  return {status, console.out, console.err};
 }
 
 // How the real executable is started: what its standard output is, and what the child process
@@ -355,7 +368,8 @@ TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
     ASSERT_EQ(::pipe(announce), 0);
     ASSERT_EQ(::pipe(go), 0);
     Launch launch;
-    launch.prepare = WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]));
+    launch.prepare =
+        WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]));
     std::vector<std::string> duringTheWrite;
     mode_t temporaryMode = 0;
     const Result result = RunExecutable(
@@ -434,6 +448,211 @@ TEST(Convert, TransparentColourTakesUpperAndLowerCaseHex) {
     ASSERT_EQ(result.status, 0) << colour << result.err;
     EXPECT_EQ(ReadBytes(folder / "out.ico"), SaveOf(drawing, clLime)) << colour;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder of inputs and an output folder "out" for the batch form.
+struct Batch {
+  TemporaryFolder folder;
+  std::string out = folder / "out";
+  Raster drawing = PaletteDrawing(clWhite);
+
+  Batch() { std::filesystem::create_directory(out); }
+  std::string outFile(const std::string& name) const { return out + "/" + name; }
+  std::vector<std::string> outNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST(ConvertBatch, EachInputBecomesWhatTheSingleFormWritesUnderItsName) {
+  Batch batch;
+  std::filesystem::create_directory(batch.folder / "sub");
+  const std::vector<std::string> inputs = {
+      batch.folder / "saved.ico", batch.folder / "sub/Drawing.BMP", batch.folder / "two.dots.bmp"};
+  WriteBytes(inputs[0], SaveOf(batch.drawing, clWhite));
+  WriteBytes(inputs[1], BitmapOf(PaletteDrawing(clTeal)));
+  WriteBytes(inputs[2], BitmapOf(batch.drawing));
+  const std::vector<std::string> names = {"saved", "Drawing", "two.dots"};
+  for (const std::string format : {"ico", "bmp"}) {
+    std::vector<std::string> args = {"--transparent", "008080",    "--to",
+                                     format,          "--out-dir", batch.out};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const Result result = RunInProcess(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out + result.err, "");
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const std::string single = batch.folder / ("single." + format);
+      ASSERT_EQ(RunInProcess({"--transparent=008080", inputs[i], single}).status, 0);
+      EXPECT_EQ(ReadBytes(batch.outFile(names[i] + "." + format)), ReadBytes(single)) << i;
+    }
+  }
+  EXPECT_EQ(ReadBytes(batch.outFile("Drawing.ico")), SaveOf(PaletteDrawing(clTeal), clTeal));
+  EXPECT_EQ(batch.outNames(),
+            (std::vector<std::string>{"Drawing.bmp", "Drawing.ico", "saved.bmp", "saved.ico",
+                                      "two.dots.bmp", "two.dots.ico"}));
+}
+
+TEST(ConvertBatch, FailingInputsAreReportedInOrderAndTheOthersConverted) {
+  Batch batch;
+  const Bytes saved = SaveOf(batch.drawing, clWhite);
+  const Bytes old(700, 0x5A);
+  WriteBytes(batch.folder / "first.ico", saved);
+  WriteBytes(batch.folder / "short.bmp", Bytes{'B', 'M', 0, 0});
+  WriteBytes(batch.folder / "picture.png", saved);
+  WriteBytes(batch.folder / "last.bmp", BitmapOf(batch.drawing));
+  std::filesystem::create_directory(batch.folder / "again");
+  WriteBytes(batch.folder / "again/first.bmp", BitmapOf(batch.drawing));
+  WriteBytes(batch.outFile("short.ico"), old);  // the failed input's old output
+
+  const Result result = RunInProcess({"--to", "ico", "--out-dir", batch.out,
+                                      batch.folder / "first.ico", batch.folder / "missing.ico",
+                                      batch.folder / "short.bmp", batch.folder / "picture.png",
+                                      batch.folder / "again/first.bmp", batch.folder / "last.bmp"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "icondraw-convert: Cannot open file " + (batch.folder / "missing.ico") + ".\n" +
+                "icondraw-convert: " + (batch.folder / "short.bmp") + ": Stream read error.\n" +
+                "icondraw-convert: " + (batch.folder / "picture.png") +
+                ": Unknown picture file extension (.PNG)\n" + "icondraw-convert: not converting " +
+                (batch.folder / "again/first.bmp") + ": its output " + batch.outFile("first.ico") +
+                " is that of " + (batch.folder / "first.ico") + ".\n");
+  EXPECT_EQ(ReadBytes(batch.outFile("first.ico")), saved);
+  EXPECT_EQ(ReadBytes(batch.outFile("last.ico")), saved);
+  EXPECT_EQ(ReadBytes(batch.outFile("short.ico")), old);
+  EXPECT_EQ(batch.outNames(), (std::vector<std::string>{"first.ico", "last.ico", "short.ico"}));
+}
+
+TEST(ConvertBatch, OutputsKeepTheirIdentityAndUnwritableOnesAreLeftAlone) {
+  Batch batch;
+  const Bytes old(700, 0x5A);
+  const Bytes saved = SaveOf(batch.drawing, clWhite);
+  for (const std::string name : {"kept", "linked", "readonly"})
+    WriteBytes(batch.folder / (name + ".ico"), saved);
+  WriteBytes(batch.outFile("kept.ico"), old);
+  ::chmod(batch.outFile("kept.ico").c_str(), 0640);
+  WriteBytes(batch.outFile("linked.ico"), old);
+  std::filesystem::create_hard_link(batch.outFile("linked.ico"), batch.folder / "other-link");
+  WriteBytes(batch.outFile("readonly.ico"), old);
+  ::chmod(batch.outFile("readonly.ico").c_str(), 0444);
+  const bool privileged = ::geteuid() == 0;  // root may write a read-only file
+
+  const Result result =
+      RunInProcess({"--to", "ico", "--out-dir", batch.out, batch.folder / "kept.ico",
+                    batch.folder / "linked.ico", batch.folder / "readonly.ico"});
+  EXPECT_EQ(ReadBytes(batch.outFile("kept.ico")), saved);
+  struct stat kept {};
+  ASSERT_EQ(::stat(batch.outFile("kept.ico").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadBytes(batch.folder / "other-link"), saved);  // written in place, still linked
+  if (privileged) {
+    EXPECT_EQ(result.status, 0) << result.err;
+  } else {
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "icondraw-convert: Cannot create file " + batch.outFile("readonly.ico") + ".\n");
+    EXPECT_EQ(ReadBytes(batch.outFile("readonly.ico")), old);
+  }
+  EXPECT_EQ(batch.outNames(), (std::vector<std::string>{"kept.ico", "linked.ico", "readonly.ico"}));
+}
+
+TEST(ConvertBatch, BadArgumentsAreAUsageErrorAndWriteNothing) {
+  Batch batch;
+  const std::string input = batch.folder / "in.ico";
+  WriteBytes(input, SaveOf(batch.drawing, clWhite));
+  const std::vector<std::vector<std::string>> cases = {
+      {"--to", "ico", "--out-dir", batch.out},  // no input
+      {"--to", "png", "--out-dir", batch.out, input},
+      {"--to=", "--out-dir", batch.out, input},
+      {"--out-dir", batch.out, input},
+      {"--to", "bmp", input, batch.folder / "x.bmp"},
+      {"--to", "ico", "--out-dir=", input},
+      {input, "--to", "ico", "--out-dir"},
+  };
+  for (const auto& args : cases) {
+    const Result result = RunInProcess(args);
+    EXPECT_EQ(result.status, 2) << args[0] << " " << args[1];
+    EXPECT_EQ(result.err.rfind("icondraw-convert: ", 0), 0u);
+    EXPECT_NE(result.err.find("Try 'icondraw-convert --help'"), std::string::npos);
+    EXPECT_EQ(batch.outNames(), std::vector<std::string>{});
+    EXPECT_EQ(batch.folder.names(), (std::vector<std::string>{"in.ico", "out"}));
+  }
+}
+
+// More inputs than one write takes, through the real executable; a failing flush fails every
+// output and leaves the old ones; an interrupt while the third temporary file is written
+// removes all three.
+TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
+  Batch batch;
+  const Bytes saved = SaveOf(batch.drawing, clWhite);
+  std::vector<std::string> args = {"--to", "ico", "--out-dir", batch.out};
+  std::vector<std::string> expectedNames;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "in" + std::to_string(i);
+    WriteBytes(batch.folder / (name + ".ico"), saved);
+    args.push_back(batch.folder / (name + ".ico"));
+    expectedNames.push_back(name + ".ico");
+  }
+  std::sort(expectedNames.begin(), expectedNames.end());
+  const Bytes old(700, 0x5A);
+  const auto resetOutputs = [&] {
+    for (const std::string& name : expectedNames)
+      WriteBytes(batch.outFile(name), old);
+  };
+
+  Launch failingFlush;
+  failingFlush.prepare = WithFileCalls("eio");
+  resetOutputs();
+  Result result = RunExecutable(batch.folder, args, failingFlush);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(
+      result.err.find("icondraw-convert: " + batch.outFile("in0.ico") + ": Stream write error.\n"),
+      0u);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 150);
+  EXPECT_EQ(batch.outNames(), expectedNames);
+  for (const std::string& name : expectedNames)
+    EXPECT_EQ(ReadBytes(batch.outFile(name)), old) << name;
+
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    resetOutputs();
+    int announce[2], go[2];
+    ASSERT_EQ(::pipe(announce), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    Launch launch;
+    launch.prepare =
+        WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]) + ":3");
+    std::size_t temporaries = 0;
+    result = RunExecutable(batch.folder, args, launch, [&](pid_t child) {
+      ::close(announce[1]);
+      char byte;
+      if (::read(announce[0], &byte, 1) == 1)
+        for (const std::string& name : batch.outNames())
+          temporaries += name.starts_with(".in") && name.ends_with(".tmp");
+      ::kill(child, signal);
+    });
+    ::close(announce[0]);
+    ::close(go[0]);
+    ::close(go[1]);
+    EXPECT_EQ(result.status, -signal) << strsignal(signal);
+    EXPECT_EQ(temporaries, 3u) << strsignal(signal);
+    EXPECT_EQ(batch.outNames(), expectedNames) << strsignal(signal);
+    for (const std::string& name : expectedNames)
+      ASSERT_EQ(ReadBytes(batch.outFile(name)), old) << name;
+  }
+
+  result = RunExecutable(batch.folder, args);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(batch.outNames(), expectedNames);
+  for (const std::string& name : expectedNames)
+    EXPECT_EQ(ReadBytes(batch.outFile(name)), saved) << name;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // that need a flush to fail or a write to wait. ICONDRAW_TEST_FILE_CALLS selects what they do:
 //   "eio"          every fsync fails with EIO, as after a disk error;
 //   "hold:OUT:IN"  the first pwrite writes one byte to descriptor OUT, then waits until
-//                  descriptor IN can be read (the test's signal that it may go on).
+//                  descriptor IN can be read (the test's signal that it may go on);
+//   "hold:OUT:IN:K" the same at the K-th pwrite.
 // Without the variable, both are the system's.
 #include <dlfcn.h>
 #include <errno.h>
@@ -14,7 +15,9 @@
 
 namespace {
 
-const char* Mode() { return ::getenv("ICONDRAW_TEST_FILE_CALLS"); }
+const char* Mode() {
+  return ::getenv("ICONDRAW_TEST_FILE_CALLS");
+}
 
 }  // namespace
 
@@ -31,10 +34,10 @@ extern "C" int fsync(int fd) {
 extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
   using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
   static const Pwrite system = reinterpret_cast<Pwrite>(::dlsym(RTLD_NEXT, "pwrite"));
-  static bool held = false;
-  int out = -1, in = -1;
-  if (Mode() != nullptr && !held && std::sscanf(Mode(), "hold:%d:%d", &out, &in) == 2) {
-    held = true;
+  static int calls = 0;
+  int out = -1, in = -1, at = 1;
+  if (Mode() != nullptr && std::sscanf(Mode(), "hold:%d:%d:%d", &out, &in, &at) >= 2 &&
+      ++calls == at) {
     const char announce = 'W';
     (void)!::write(out, &announce, 1);
     char go;

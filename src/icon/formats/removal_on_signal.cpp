@@ -18,7 +18,7 @@ struct PendingRemoval {
   int folder;
   char name[NAME_MAX + 1];
 };
-PendingRemoval pending[2];
+PendingRemoval pending[kMaxPendingRemovals];
 
 extern "C" void RemoveAndEnd(int signal) {
   for (const PendingRemoval& removal : pending)
@@ -45,7 +45,7 @@ SignalsHeld::~SignalsHeld() {
 RemovalOnSignal::RemovalOnSignal(int folder, const char* name) {
   const std::size_t length = std::strlen(name);
   if (length > NAME_MAX) return;
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kMaxPendingRemovals; ++i) {
     if (pending[i].armed) continue;
     pending[i].folder = folder;
     std::memcpy(pending[i].name, name, length + 1);

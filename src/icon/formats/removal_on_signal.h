@@ -18,6 +18,10 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
+// How many files can be registered at once: a save's temporary file and dangling link's file,
+// and the temporary files of a batch (WriteFilesSafely).
+constexpr int kMaxPendingRemovals = 72;
+
 // Registers `name` in the folder open as `folder` for removal on a signal, for its lifetime.
 // Construct and destroy it while SignalsHeld. A name too long to register is not registered.
 class RemovalOnSignal {

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "icon/formats/file_calls.h"
 #include "icon/formats/removal_on_signal.h"
 #include "icon/formats/temporary_file.h"
 #include "platform/platform_error.h"
@@ -45,28 +45,6 @@ Destination Split(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-mode_t CurrentUmask() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("Umask:"))
-      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
-bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes) {
-  off_t offset = 0;
-  while (!bytes.empty()) {
-    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-    offset += written;
-  }
-  return true;
 }
 
 // Up to `size` bytes of the file from its start; nothing when they cannot all be read.
