@@ -26,6 +26,7 @@
 #include "icon/open_picture.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "support/captured_console.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -256,10 +257,10 @@ class Session {
     const std::string drawing = files_.folder / "preview.bmp";
     const std::string converted = files_.folder / "converted.ico";
     WriteBytes(drawing, EncodeBitmap24(preview));
-    std::ostringstream out, err;
-    if (RunConvert({"--transparent", Hex(w.State().TransparentColor), drawing, converted}, out,
-                   err) != 0)
-      return "the converter failed: " + err.str();
+    CapturedConsole console;
+    if (RunConvert({"--transparent", Hex(w.State().TransparentColor), drawing, converted},
+                   console) != 0)
+      return "the converter failed: " + console.err;
     if (ReadBytes(converted) != ReadBytes(answerPath_))
       return std::string("the saved icon differs from the converter's");
     // Opening it again gives back the drawing, when it holds palette colours only.

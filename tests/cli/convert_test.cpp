@@ -28,6 +28,7 @@
 #include "icon/formats/icon_file.h"
 #include "platform/platform_error.h"
 #include "platform/system_metrics.h"
+#include "support/captured_console.h"
 #include "support/file_builders.h"
 #include "support/temporary_folder.h"
 
@@ -39,18 +40,6 @@ struct Result {
   int status;
   std::string out;
   std::string err;
-};
-
-// The converter's text kept in strings; standard error is no terminal.
-class CapturedConsole : public ConsoleOutput {
- public:
-  bool output(std::string_view text) override {
-    out += text;
-    return true;
-  }
-  void error(std::string_view text) override { err += text; }
-  bool errorIsTerminal() const override { return false; }
-  std::string out, err;
 };
 
 Result RunInProcess(const std::vector<std::string>& args) {

@@ -4,8 +4,9 @@
 #include "cli/convert.h"
 #include "icon/formats/bitmap_writer.h"
 #include "icon/formats/icon_file.h"
-#include "support/temporary_folder.h"
+#include "support/captured_console.h"
 #include "support/pointer.h"
+#include "support/temporary_folder.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -101,9 +102,9 @@ TEST_F(Save, TheConverterWritesTheSameIconAsTheWindowForTheSameDrawing) {
   Pointer::Click(window->BuSave);
   // The same drawing as a picture file, converted.
   WriteBytes(folder / "drawing.bmp", EncodeBitmap24(*window->ImPre->Bitmap()));
-  std::ostringstream out, err;
-  EXPECT_EQ(RunConvert({folder / "drawing.bmp", folder / "converted.ico"}, out, err), 0)
-      << err.str();
+  CapturedConsole console;
+  EXPECT_EQ(RunConvert({folder / "drawing.bmp", folder / "converted.ico"}, console), 0)
+      << console.err;
   EXPECT_EQ(ReadBytes(folder / "converted.ico"), ReadBytes(folder / "window.ico"));
   EXPECT_EQ(ReadBytes(folder / "window.ico").size(), 766u);
 }
