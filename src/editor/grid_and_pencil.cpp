@@ -53,7 +53,6 @@ void TIconDraw::ClearDrawing() {
   surface.brush.colour = SaLMB->BrushColour();
   UpdatePreview();
   BuildIcon();
-  update();
 }
 
 void TIconDraw::BuNewClick() {
