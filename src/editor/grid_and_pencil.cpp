@@ -1,8 +1,9 @@
 // The surface, its grid and cell table, the pencil, clearing and New.
 #include "app/icon_draw.h"
 
-void TIconDraw::DrawGrid() {
-  Raster& surface = Image1->Canvas();
+namespace {
+
+void DrawGridLines(Raster& surface) {
   surface.brush.colour = clBlack;
   for (int x = 0; x < kSurfaceSize; x += kCellSize) {
     surface.moveTo(x, 0);
@@ -12,6 +13,22 @@ void TIconDraw::DrawGrid() {
     surface.moveTo(0, y);
     surface.lineTo(kSurfaceSize, y);
   }
+}
+
+// The white surface with its grid, drawn once.
+const Raster& BlankSurface() {
+  static const Raster blank = [] {
+    Raster surface(kSurfaceSize, kSurfaceSize, clWhite);
+    DrawGridLines(surface);
+    return surface;
+  }();
+  return blank;
+}
+
+}  // namespace
+
+void TIconDraw::DrawGrid() {
+  DrawGridLines(Image1->Canvas());
 }
 
 void TIconDraw::BuildCellRects() {
@@ -46,14 +63,13 @@ void TIconDraw::ClearDrawing() {
   scratch.brush.colour = state_.TransparentColor;
   scratch.fillRect(0, 0, 32, 32);
   WipeOverlay();
+  // White with the grid, copied from a blank surface: only the cells that held a drawing change
+  // and are repainted.
   Raster& surface = Image1->Canvas();
-  surface.brush.colour = clWhite;
-  surface.fillRect(0, 0, kSurfaceSize, kSurfaceSize);
-  DrawGrid();
+  surface.draw(0, 0, BlankSurface());
   surface.brush.colour = SaLMB->BrushColour();
   UpdatePreview();
   BuildIcon();
-  update();
 }
 
 void TIconDraw::BuNewClick() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -33,6 +34,18 @@ int EllipseSegments(double a, double b) {
 
 }  // namespace
 
+void PixelBounds::include(int l, int t, int r, int b) {
+  if (l >= r || t >= b) return;
+  if (isEmpty()) {
+    *this = {l, t, r, b};
+    return;
+  }
+  left = std::min(left, l);
+  top = std::min(top, t);
+  right = std::max(right, r);
+  bottom = std::max(bottom, b);
+}
+
 Raster::Raster(int width, int height, Colour fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
   if (width_ == 0 || height_ == 0) {
@@ -50,7 +63,8 @@ Colour Raster::pixel(int x, int y) const {
 
 void Raster::setPixel(int x, int y, Colour colour) {
   if (!contains(x, y)) return;
-  mutableRow(y)[x] = PaintableColour(colour);
+  rowToWrite(y)[x] = PaintableColour(colour);
+  changed(x, y, x + 1, y + 1);
 }
 
 const Colour* Raster::row(int y) const {
@@ -58,8 +72,17 @@ const Colour* Raster::row(int y) const {
 }
 
 Colour* Raster::mutableRow(int y) {
+  changed(0, y, width_, y + 1);
+  return rowToWrite(y);
+}
+
+Colour* Raster::rowToWrite(int y) {
   detach();
   return pixels_->data() + static_cast<std::size_t>(y) * width_;
+}
+
+PixelBounds Raster::takeChanges() {
+  return std::exchange(changes_, PixelBounds{});
 }
 
 void Raster::detach() {
@@ -77,8 +100,11 @@ void Raster::fillRect(int left, int top, int right, int bottom) {
   const int b = std::clamp(bottom, 0, height_);
   if (l >= r || t >= b) return;
   const Colour colour = PaintableColour(brush.colour);
-  for (int y = t; y < b; ++y)
-    std::fill(mutableRow(y) + l, mutableRow(y) + r, colour);
+  for (int y = t; y < b; ++y) {
+    Colour* line = rowToWrite(y);
+    std::fill(line + l, line + r, colour);
+  }
+  changed(l, t, r, b);
 }
 
 void Raster::moveTo(int x, int y) {
@@ -166,8 +192,9 @@ void Raster::strokePath(const std::vector<Segment>& path) {
         --first;
       while (last + 1 < right && covered(last + 1))
         ++last;
-      Colour* line = mutableRow(y);
+      Colour* line = rowToWrite(y);
       std::fill(line + first, line + last + 1, colour);
+      changed(first, y, last + 1, y + 1);
     }
   }
 }
@@ -200,10 +227,12 @@ void Raster::ellipse(int x1, int y1, int x2, int y2) {
       const double half = a * std::sqrt(1 - v * v);
       int left = ClampTo(std::int64_t(std::floor(cx - half)), 0, width_);
       int right = ClampTo(std::int64_t(std::ceil(cx + half)) + 1, 0, width_);
+      Colour* line = rowToWrite(y);
       for (int x = left; x < right; ++x) {
         const double u = (x - cx) / a;
-        if (u * u + v * v < 1) mutableRow(y)[x] = colour;
+        if (u * u + v * v < 1) line[x] = colour;
       }
+      changed(left, y, right, y + 1);
     }
   }
   const int n = EllipseSegments(a, b);
@@ -229,7 +258,7 @@ void Raster::floodFillSurface(int x, int y, Colour colour) {
   while (!seeds.empty()) {
     auto [sx, sy] = seeds.back();
     seeds.pop_back();
-    Colour* line = mutableRow(sy);
+    Colour* line = rowToWrite(sy);
     if (line[sx] != colour) continue;
     int left = sx;
     while (left > 0 && line[left - 1] == colour)
@@ -238,6 +267,7 @@ void Raster::floodFillSurface(int x, int y, Colour colour) {
     while (right + 1 < width_ && line[right + 1] == colour)
       ++right;
     std::fill(line + left, line + right + 1, paint);
+    changed(left, sy, right + 1, sy + 1);
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < 0 || ny >= height_) continue;
       const Colour* next = row(ny);
@@ -256,9 +286,20 @@ void Raster::draw(int x, int y, const Raster& source) {
   const int firstRow = ClampTo(-std::int64_t{y}, 0, source.height_);
   const int lastRow = ClampTo(std::int64_t{height_} - y, 0, source.height_);
   if (firstColumn >= lastColumn) return;
+  // Only the columns and rows that change are recorded: restoring a picture that differs in a
+  // few pixels marks only those.
   for (int sy = firstRow; sy < lastRow; ++sy) {
-    const Colour* from = source.row(sy);
-    std::copy(from + firstColumn, from + lastColumn, mutableRow(y + sy) + x + firstColumn);
+    const Colour* from = source.row(sy) + firstColumn;
+    const Colour* end = source.row(sy) + lastColumn;
+    const Colour* to = row(y + sy) + x + firstColumn;
+    const auto [fromFirst, toFirst] = std::mismatch(from, end, to);
+    if (fromFirst == end) continue;
+    const int first = static_cast<int>(fromFirst - from);
+    int last = static_cast<int>(end - from);
+    while (from[last - 1] == to[last - 1])
+      --last;
+    std::copy(from + first, from + last, rowToWrite(y + sy) + x + firstColumn + first);
+    changed(x + firstColumn + first, y + sy, x + firstColumn + last, y + sy + 1);
   }
 }
 

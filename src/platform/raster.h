@@ -22,6 +22,17 @@ struct Brush {
   Colour colour = clWhite;
 };
 
+// The pixels left <= x < right, top <= y < bottom; empty when either range is.
+struct PixelBounds {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool isEmpty() const { return left >= right || top >= bottom; }
+  void include(int l, int t, int r, int b);
+  friend bool operator==(const PixelBounds&, const PixelBounds&) = default;
+};
+
 class Raster {
  public:
   Raster() = default;  // empty: 0 × 0, no pixels
@@ -71,6 +82,11 @@ class Raster {
   // Copies `source` over this raster with its top-left corner at (x, y), clipped.
   void draw(int x, int y, const Raster& source);
 
+  // The bounds of the pixels written since the last call (at least every changed pixel; a copy
+  // that replaced pixels with equal ones may leave them out), and starts collecting anew. Lets a
+  // view refresh only what a drawing changed.
+  PixelBounds takeChanges();
+
   // True while the two rasters share one pixel store (they are unchanged copies of each other).
   bool sharesPixelsWith(const Raster& other) const;
 
@@ -80,12 +96,18 @@ class Raster {
   };
   void strokePath(const std::vector<Segment>& path);
   void detach();
+  // A row to write to without recording a change: the caller records what it writes.
+  Colour* rowToWrite(int y);
+  void changed(int left, int top, int right, int bottom) {
+    changes_.include(left, top, right, bottom);
+  }
 
   int width_ = 0;
   int height_ = 0;
   std::shared_ptr<std::vector<Colour>> pixels_;
   int penX_ = 0;
   int penY_ = 0;
+  PixelBounds changes_;
 };
 
 // Same size and the same colour at every pixel (pen and brush do not count).

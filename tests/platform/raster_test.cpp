@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,3 +276,73 @@ TEST(Raster, CopiesShareStorageButBehaveAsIndependent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel that differs between the two rasters lies within `bounds`.
+bool ChangesWithin(const Raster& before, const Raster& after, const PixelBounds& bounds) {
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y) &&
+          (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom))
+        return false;
+  return true;
+}
+
+}  // namespace
+
+// A view repaints only what takeChanges reports: it must cover every changed pixel, stay within
+// the raster, and start afresh after each call.
+TEST(Raster, ChangesCoverEveryPixelAnOperationWrites) {
+  Raster stored(40, 30, clWhite);
+  stored.fillRect(0, 0, 40, 15);  // white on white
+  stored.brush.colour = clNavy;
+  stored.fillRect(5, 5, 9, 9);
+  const struct {
+    const char* operation;
+    std::function<void(Raster&)> draw;
+    PixelBounds within;  // where the reported bounds must lie
+  } cases[] = {
+      {"pixel", [](Raster& r) { r.setPixel(3, 4, clRed); }, {3, 4, 4, 5}},
+      {"rectangle fill", [](Raster& r) { r.fillRect(-5, 2, 10, 6); }, {0, 2, 10, 6}},
+      {"thin line", [](Raster& r) { r.moveTo(2, 2), r.lineTo(30, 20); }, {2, 2, 30, 20}},
+      {"wide line",
+       [](Raster& r) { r.pen.width = 8, r.moveTo(10, 10), r.lineTo(20, 12); },
+       {6, 6, 25, 17}},
+      {"rectangle outline",
+       [](Raster& r) { r.pen.width = 8, r.rectangle(12, 12, 28, 20); },
+       {8, 8, 33, 25}},
+      {"filled ellipse",
+       [](Raster& r) { r.brush.colour = clRed, r.pen.width = 8, r.ellipse(4, 4, 36, 26); },
+       {0, 0, 41, 31}},
+      {"ellipse off the edge", [](Raster& r) { r.ellipse(30, 20, 60, 50); }, {29, 19, 40, 30}},
+      {"flood fill",
+       [](Raster& r) { r.brush.colour = clRed, r.floodFillSurface(6, 6, clNavy); },
+       {5, 5, 9, 9}},
+      {"copy differing in one pixel",
+       [&stored](Raster& r) {
+         Raster changed = stored;
+         changed.setPixel(17, 11, clRed);
+         r.draw(0, 0, changed);
+       },
+       {17, 11, 18, 12}},
+      {"copy of equal pixels", [&stored](Raster& r) { r.draw(0, 0, stored); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    Raster raster = stored;
+    raster.takeChanges();
+    c.draw(raster);
+    const PixelBounds changes = raster.takeChanges();
+    EXPECT_TRUE(ChangesWithin(stored, raster, changes));
+    if (c.within.isEmpty()) {
+      EXPECT_TRUE(changes.isEmpty());
+    } else {
+      EXPECT_GE(changes.left, c.within.left);
+      EXPECT_GE(changes.top, c.within.top);
+      EXPECT_LE(changes.right, c.within.right);
+      EXPECT_LE(changes.bottom, c.within.bottom);
+    }
+    EXPECT_TRUE(raster.takeChanges().isEmpty());
+  }
+}

@@ -4,6 +4,7 @@
 // control's size. Scaling is nearest-neighbour, so cells stay sharp on HiDPI screens.
 #pragma once
 
+#include <QImage>
 #include <variant>
 
 #include "platform/controls/control.h"
@@ -18,8 +19,8 @@ class TImage : public Control {
   // White pixels are see-through: what lies beneath shows there.
   bool WhiteIsTransparent = false;
 
-  // The raster to draw on, created white at the control's size if there is none. The control
-  // repaints after the handler that drew on it.
+  // The raster to draw on, created white at the control's size if there is none. After the
+  // handler that drew on it, the control repaints the pixels it changed.
   Raster& Canvas();
   // The canvas's pen, the raster created as Canvas() does. Setting it draws nothing, so the
   // control is not repainted.
@@ -37,10 +38,21 @@ class TImage : public Control {
   void SetPictureOf(const TImage& other);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   Raster& CanvasWithoutRepaint();
+  void PictureReplaced();
+  // Moves the raster's changes into the shown image's and the screen's stale areas.
+  void CollectChanges();
+  void RefreshShownImage();
+  QRect OnControl(const PixelBounds& bounds) const;
 
   std::variant<std::monostate, Raster, Icon> picture_;
+  // The raster as the screen shows it, refreshed only where it changed.
+  QImage shown_;
+  PixelBounds shownStale_;
+  PixelBounds screenStale_;
+  bool repaintPosted_ = false;
 };
