@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2046  # a position $(cell ...) is meant to be two words
 # Takes the README's screenshot: the editor under Xvfb with a little house drawn by real pointer
 # input (fill, shapes, lines and the pencil in several colours), the sky as the background colour.
 # Usage: tools/screenshot.sh PATH-TO-icondraw OUTPUT.png

@@ -3,6 +3,8 @@
 # Sourced by the end-to-end test and by tools/screenshot.sh. The caller sets $work (a private
 # folder) and defines fail MESSAGE. Positions are in the window's client area unless a name
 # says otherwise; colours are rrggbb in lower case.
+# shellcheck shell=bash disable=SC2034,SC2046,SC2154  # read by the callers; positions are two
+# words; $work comes from the caller
 
 readonly SCREEN_W=800 SCREEN_H=600
 
@@ -21,7 +23,8 @@ start_editor() {
   retry test -s "$work/display" || fail "Xvfb did not start"
   # No state from the user: settings and the dialog's scratch folder live in $work.
   mkdir -m 700 "$work/runtime"
-  export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb HOME="$work" \
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" \
     XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work"
   "$@" >"$work/app.log" 2>&1 &
   app=$!

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2046  # a position $(cell ...) is meant to be two words
 # End to end: the built editor in a real X server (Xvfb, no window manager), driven by real
 # pointer and keyboard input, its screen read back at every step. It draws with every kind of
 # tool, changes the background colour, undoes, saves and opens through Qt's own file dialog,
 # meets the error box, and shows a hint.
 # Usage: editor_e2e.sh PATH-TO-icondraw PATH-TO-icondraw-convert [FAILURE-SCREENSHOT.png]
 set -eEuo pipefail
+# shellcheck source=driver.sh
 program=$1
 converter=$2
 failure_shot=${3:-$PWD/editor_e2e_failure.png}
@@ -196,6 +198,16 @@ wait_until "the mask does not follow the background colour" previews_show_cells 
 has_colour $((MASK_PREVIEW_X + 5)) $((MASK_PREVIEW_Y + 7)) ffffff &&
   has_colour $((MASK_PREVIEW_X + 0)) $((MASK_PREVIEW_Y + 0)) 000000 ||
   fail "the mask does not show blue as transparent"
+# The icon shows the black panel through its blue cells; white ones are now opaque.
+icon_pixels_are() {  # "cx cy colour" ...
+  local p
+  for p in "$@"; do
+    set -- $p
+    has_colour $((ICON_PREVIEW_X + $1)) $((ICON_PREVIEW_Y + $2)) "$3" || return 1
+  done
+}
+wait_until "the icon does not show blue as transparent" \
+  icon_pixels_are "5 7 000000" "9 10 000000" "0 0 ffffff" "3 1 ff0000" "17 7 00ff00"
 
 begin "undo"
 command_button undo
