@@ -129,8 +129,10 @@ answer_file_dialog() {
 }
 
 start_editor "$program"
+# ImageMagick's -sample takes, in each 8-pixel block, the pixel at offset x 8 - 1/2: 56.25%
+# is pixel 4, the cell's centre.
 readonly SAMPLE_CELLS=(-crop "$(area "$GRID_X" "$GRID_Y" 256 256)" +repage
-                       -define sample:offset=50 -sample 32x32 -alpha off)
+                       -define sample:offset=56.25 -sample 32x32 -alpha off)
 
 begin "the window at start"
 wait_until "the grid is not drawn" blank_grid
