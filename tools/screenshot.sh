@@ -1,30 +1,43 @@
 #!/usr/bin/env bash
-# Takes the README's screenshot: the editor under Xvfb with a small drawing made by the pencil.
+# shellcheck disable=SC2046  # a position $(cell ...) is meant to be two words
+# Takes the README's screenshot: the editor under Xvfb with a little house drawn by real pointer
+# input (fill, shapes, lines and the pencil in several colours), the sky as the background colour.
 # Usage: tools/screenshot.sh PATH-TO-icondraw OUTPUT.png
 set -euo pipefail
 program=$1
 output=$2
 work=$(mktemp -d)
-trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb HOME="$work"
-"$program" >/dev/null 2>&1 &
-app=$!
-for _ in $(seq 100); do xdotool search --name "Ikon-szerkeszt" >/dev/null 2>&1 && break; sleep 0.1; done
-window=$(xdotool search --name "Ikon-szerkeszt" | head -n1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-cell() { echo $((X + 72 + 8 * $1 + 4)) $((Y + 48 + 8 * $2 + 4)); }
-# A smiling face: a ring of cells, two eyes and a mouth.
-for a in $(seq 0 5 359); do
-  read -r cx cy < <(awk -v a="$a" 'BEGIN { printf "%d %d\n", 15.5 + 12 * cos(a * 3.14159 / 180), 15.5 + 12 * sin(a * 3.14159 / 180) }')
-  xdotool mousemove $(cell "$cx" "$cy") click 1
-done
-for c in "11 11" "12 11" "11 12" "12 12" "19 11" "20 11" "19 12" "20 12" \
-         "10 19" "11 20" "12 21" "13 21" "14 22" "15 22" "16 22" "17 22" "18 21" "19 21" "20 20" "21 19"; do
-  xdotool mousemove $(cell $c) click 1
-done
-sleep 0.5
+source "$(dirname "$0")/../tests/e2e/driver.sh"
+trap 'stop_editor; rm -rf "$work"' EXIT
+fail() {
+  echo "screenshot.sh: $*" >&2
+  exit 1
+}
+
+start_editor "$program"
+filled() {  # COLOUR TOOL CX1 CY1 CX2 CY2 [COVERED-CX CY]
+  pick "$1"
+  choose "$2"
+  shift 2
+  drag_shape "$@"
+}
+
+pick aqua && choose fill && click $(cell 0 0)           # the sky
+wait_until "the sky is not painted" has_colour $(cell 31 0) 00ffff
+filled yellow disc 23 1 29 7 26 4                       # the sun
+filled green box 0 25 31 31                             # the grass
+filled red box 5 16 15 24                               # the walls
+filled maroon line 4 16 10 10
+filled maroon line 10 10 16 16
+choose fill && click $(cell 10 13)                      # the roof
+wait_until "the roof is not painted" has_colour $(cell 10 13) 800000
+filled olive box 9 20 11 24                             # the door
+pick yellow && choose pencil && stroke yellow "7 18" "8 18" "8 19" "7 19"  # a lit window
+filled lime disc 20 13 27 20 23 16                      # a tree
+filled maroon box 23 21 24 24
+pick aqua && click $BACKGROUND_SWATCH                   # the sky is transparent
+pick blue
+move 600 500
+wait_until "the background colour did not change" has_colour $BACKGROUND_SWATCH 00ffff
+wait_until "the paint colour did not change" has_colour $PAINT_SWATCH 0000ff
 import -window "$window" "$output"
