@@ -15,6 +15,7 @@
 #include "icon/formats/icon_file.h"
 #include "platform/dialogs.h"
 #include "platform/system_metrics.h"
+#include "support/tool_buttons.h"
 
 namespace {
 
@@ -85,20 +86,7 @@ void Select(TSpeedButton* button) {
 }
 
 TSpeedButton* ButtonOf(int tool) {
-  switch (tool) {
-    case ToolLine:
-      return window->BuLine;
-    case ToolRect:
-      return window->BuRect;
-    case ToolBox:
-      return window->BuBox;
-    case ToolOval:
-      return window->BuOval;
-    case ToolOval2:
-      return window->BuOval2;
-    default:
-      return window->BuFill;
-  }
+  return ToolButtonOf(*window, tool);
 }
 
 // The end of a rubber band of about 20 × 20 cells, a little different at every step.

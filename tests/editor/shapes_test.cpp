@@ -4,30 +4,14 @@
 
 #include "support/cells.h"
 #include "support/pointer.h"
+#include "support/tool_buttons.h"
 #include "support/window_fixture.h"
 
 namespace {
 
 class Shapes : public WindowTest {
  protected:
-  TSpeedButton* ButtonOf(int tool) const {
-    switch (tool) {
-      case ToolLine:
-        return window->BuLine;
-      case ToolRect:
-        return window->BuRect;
-      case ToolBox:
-        return window->BuBox;
-      case ToolOval:
-        return window->BuOval;
-      case ToolOval2:
-        return window->BuOval2;
-      case ToolFill:
-        return window->BuFill;
-      default:
-        return window->BuDraw;
-    }
-  }
+  TSpeedButton* ButtonOf(int tool) const { return ToolButtonOf(*window, tool); }
 
   // A left drag on the overlay through `via` to `to`, released there (overlay pixels).
   void Drag(int tool, QPoint from, QPoint to, QPoint via = {120, 130}) {
