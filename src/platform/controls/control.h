@@ -37,6 +37,9 @@ using ClickHandler = std::function<void()>;
 QColor ToQColor(Colour colour);
 
 class Control : public QWidget {
+  // Its own meta-object, so that a window can be asked whether it holds controls.
+  Q_OBJECT
+
  public:
   explicit Control(QWidget* parent);
 
