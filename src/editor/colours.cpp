@@ -24,7 +24,7 @@ void TIconDraw::Panel1Click() {
   Panel1->SetColor(SaLMB->BrushColour());
 }
 
-// Shared by the three previews and the eleven image stores.
+// Shared by the three previews and the eleven image stores: the panel's own action.
 void TIconDraw::ImPreClick() {
-  Panel1->SetColor(SaLMB->BrushColour());
+  Panel1Click();
 }

@@ -223,7 +223,9 @@ TEST(WriteFileSafely, ReplacingKeepsOwnerGroupModeAndLinkCount) {
   const std::string path = folder / "old.ico";
   WriteBytes(path, Sample(100, 21));
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 1001, 2000), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 1001, 2000), 0);
+  }
   const FileStatus before = StatusOf(path);
   const Bytes bytes = Sample(766, 22);
   WriteFileSafely(path, bytes);
@@ -334,6 +336,30 @@ TEST(WriteFileSafely, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"old.ico"});
 }
 
+// The error of writing `bytes` to `path` in a child process whose file size limit is `limit`
+// bytes, with SIGXFSZ ignored so that the write fails instead of ending the process.
+std::string ErrorUnderSizeLimit(const std::string& path, const Bytes& bytes, rlim_t limit) {
+  const pid_t child = ::fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit sizeLimit{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &sizeLimit);
+    const std::string error = ErrorOf(path, bytes);
+    ::_exit(error == "Stream write error" ? 0 : error.empty() ? 2 : 3);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return "the child did not end";
+  switch (WEXITSTATUS(status)) {
+    case 0:
+      return "Stream write error";
+    case 2:
+      return "";
+    default:
+      return "another error";
+  }
+}
+
 // A write that fails part-way: a child process whose file size limit is below the file's size
 // (with SIGXFSZ ignored, so that the write fails instead of ending the process).
 TEST(WriteFileSafely, WriteFailingPartWayLeavesTheOldFileByteForByte) {
@@ -342,19 +368,7 @@ TEST(WriteFileSafely, WriteFailingPartWayLeavesTheOldFileByteForByte) {
   const Bytes old = Sample(700, 11);
   WriteBytes(path, old);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{100, 100};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string error = ErrorOf(path, Sample(766, 12));
-    ::_exit(error == "Stream write error" ? 0 : error.empty() ? 2 : 3);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: another error";
+  EXPECT_EQ(ErrorUnderSizeLimit(path, Sample(766, 12), 100), "Stream write error");
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"old.ico"});
 }
@@ -367,19 +381,8 @@ TEST(WriteFileSafely, WriteInPlaceFailingPartWayPutsTheOldContentBack) {
   WriteBytes(path, old);
   ASSERT_EQ(::link(path.c_str(), (folder / "h2.ico").c_str()), 0);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{700, 700};  // the old content fits, the new does not
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string error = ErrorOf(path, Sample(766, 14));
-    ::_exit(error == "Stream write error" ? 0 : error.empty() ? 2 : 3);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: another error";
+  // The old content fits the limit, the new does not.
+  EXPECT_EQ(ErrorUnderSizeLimit(path, Sample(766, 14), 700), "Stream write error");
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(StatusOf(path).links, 2u);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"h1.ico", "h2.ico"}));
