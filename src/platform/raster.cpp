@@ -1,8 +1,11 @@
 #include "platform/raster.h"
 
+#include "platform/row_scan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -13,38 +16,14 @@ int ClampTo(std::int64_t v, int lo, int hi) {
   return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
 }
 
-// Squared distance from (px, py) to the segment s.
-double SquaredDistanceToSegment(double px, double py, double x1, double y1, double x2, double y2) {
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  const double lengthSquared = dx * dx + dy * dy;
-  double t = 0;
-  if (lengthSquared > 0)
-    t = std::clamp(((px - x1) * dx + (py - y1) * dy) / lengthSquared, 0.0, 1.0);
-  const double ex = px - (x1 + t * dx);
-  const double ey = py - (y1 + t * dy);
-  return ex * ex + ey * ey;
-}
-
-// Number of segments for an ellipse outline: about one per two pixels of perimeter.
+// Number of segments for an ellipse outline: chords short enough that none strays more than
+// 1/64 pixel from the ellipse. A chord spanning an angle step d lies within d²·max(a, b)/8 of it.
 int EllipseSegments(double a, double b) {
-  const double perimeter = std::numbers::pi * (3 * (a + b) - std::sqrt((3 * a + b) * (a + 3 * b)));
-  return static_cast<int>(std::clamp(std::ceil(perimeter / 2), 16.0, 4096.0));
+  const double segments = 2 * std::numbers::pi * std::sqrt(8 * std::max(a, b));
+  return static_cast<int>(std::clamp(std::ceil(segments), 16.0, 4096.0));
 }
 
 }  // namespace
-
-void PixelBounds::include(int l, int t, int r, int b) {
-  if (l >= r || t >= b) return;
-  if (isEmpty()) {
-    *this = {l, t, r, b};
-    return;
-  }
-  left = std::min(left, l);
-  top = std::min(top, t);
-  right = std::max(right, r);
-  bottom = std::max(bottom, b);
-}
 
 Raster::Raster(int width, int height, Colour fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {
@@ -56,37 +35,12 @@ Raster::Raster(int width, int height, Colour fill)
       static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), PaintableColour(fill));
 }
 
-Colour Raster::pixel(int x, int y) const {
-  if (!contains(x, y)) return NoColour;
-  return (*pixels_)[static_cast<std::size_t>(y) * width_ + x];
-}
-
-void Raster::setPixel(int x, int y, Colour colour) {
-  if (!contains(x, y)) return;
-  rowToWrite(y)[x] = PaintableColour(colour);
-  changed(x, y, x + 1, y + 1);
-}
-
-const Colour* Raster::row(int y) const {
-  return pixels_->data() + static_cast<std::size_t>(y) * width_;
-}
-
-Colour* Raster::mutableRow(int y) {
-  changed(0, y, width_, y + 1);
-  return rowToWrite(y);
-}
-
-Colour* Raster::rowToWrite(int y) {
-  detach();
-  return pixels_->data() + static_cast<std::size_t>(y) * width_;
-}
-
 PixelBounds Raster::takeChanges() {
   return std::exchange(changes_, PixelBounds{});
 }
 
-void Raster::detach() {
-  if (pixels_ && pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<Colour>>(*pixels_);
+void Raster::copyPixels() {
+  pixels_ = std::make_shared<std::vector<Colour>>(*pixels_);
 }
 
 bool Raster::sharesPixelsWith(const Raster& other) const {
@@ -100,10 +54,9 @@ void Raster::fillRect(int left, int top, int right, int bottom) {
   const int b = std::clamp(bottom, 0, height_);
   if (l >= r || t >= b) return;
   const Colour colour = PaintableColour(brush.colour);
-  for (int y = t; y < b; ++y) {
-    Colour* line = rowToWrite(y);
+  Colour* line = rowToWrite(t);
+  for (int y = t; y < b; ++y, line += width_)
     std::fill(line + l, line + r, colour);
-  }
   changed(l, t, r, b);
 }
 
@@ -117,7 +70,7 @@ void Raster::lineTo(int x, int y) {
   const int y0 = penY_;
   moveTo(x, y);
   if (pen.width > 1) {
-    strokePath({{double(x0), double(y0), double(x), double(y)}});
+    strokePath({{double(x0), double(y0)}, {double(x), double(y)}}, false);
     return;
   }
   // A 1-pixel line: one pixel per step along the longer axis, the end point left out. Only the
@@ -155,43 +108,69 @@ void Raster::lineTo(int x, int y) {
 }
 
 // The pixels of one row within the radius of a segment form one run, since the stroke of a
-// segment is convex. Each row is walked from the pixel nearest the segment outwards, so the cost
-// follows the pixels painted rather than the segment's bounding box.
-void Raster::strokePath(const std::vector<Segment>& path) {
-  if (isEmpty()) return;
+// segment is convex: the hull of the row's chords through the discs around its ends and through
+// the band beside it. Each row's run is found from those chords, so the cost is a few operations
+// per row of a segment, not per pixel. A vertex's disc is taken once, with the segment that
+// starts there (and the open path's end with the last segment).
+void Raster::strokePath(const std::vector<Point>& points, bool closed) {
+  if (isEmpty() || points.empty()) return;
   const double radius = std::max(pen.width, 1) / 2.0;
-  const double radiusSquared = radius * radius;
   const Colour colour = PaintableColour(pen.colour);
-  for (const Segment& s : path) {
-    const int left = ClampTo(std::int64_t(std::floor(std::min(s.x1, s.x2) - radius)), 0, width_);
-    const int right =
-        ClampTo(std::int64_t(std::ceil(std::max(s.x1, s.x2) + radius)) + 1, 0, width_);
-    const int top = ClampTo(std::int64_t(std::floor(std::min(s.y1, s.y2) - radius)), 0, height_);
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  const std::size_t segments = closed ? points.size() : std::max<std::size_t>(points.size() - 1, 1);
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Point p = points[i];
+    const Point q = points[(i + 1) % points.size()];
+    const bool endDisc = !closed && i + 1 == segments;
+    const int top = ClampTo(std::int64_t(std::floor(std::min(p.y, q.y) - radius)), 0, height_);
     const int bottom =
-        ClampTo(std::int64_t(std::ceil(std::max(s.y1, s.y2) + radius)) + 1, 0, height_);
-    if (left >= right) continue;
+        ClampTo(std::int64_t(std::ceil(std::max(p.y, q.y) + radius)) + 1, 0, height_);
+    // The band: 0 <= along(x) <= length² and |across(x)| <= radius·length, where along and
+    // across are linear in x along a row.
+    const double dx = q.x - p.x;
+    const double dy = q.y - p.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    const double reach = radius * std::sqrt(lengthSquared);
+    const double inverseDx = 1 / dx;
+    const double inverseDy = 1 / dy;
     for (int y = top; y < bottom; ++y) {
-      auto covered = [&](int x) {
-        return SquaredDistanceToSegment(x, y, s.x1, s.y1, s.x2, s.y2) <= radiusSquared;
+      double low = kNone;
+      double high = -kNone;
+      const auto disc = [&](Point centre) {
+        const double h = radius * radius - (y - centre.y) * (y - centre.y);
+        if (h < 0) return;
+        const double halfChord = std::sqrt(h);
+        low = std::min(low, centre.x - halfChord);
+        high = std::max(high, centre.x + halfChord);
       };
-      // Where the row comes nearest the segment: where the segment crosses it, or below the end
-      // nearer to it.
-      double nearest = s.x1;
-      if (s.y1 != s.y2) {
-        const double t = std::clamp((y - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
-        nearest = s.x1 + t * (s.x2 - s.x1);
+      disc(p);
+      if (endDisc) disc(q);
+      if (lengthSquared > 0) {
+        double bandLow = -kNone;
+        double bandHigh = kNone;
+        // Narrows the band to the x where lowest <= slope·x + offset <= highest.
+        const auto narrow = [&](double slope, double inverse, double offset, double lowest,
+                                double highest) {
+          if (slope == 0) {
+            if (offset < lowest || offset > highest) bandLow = kNone;
+            return;
+          }
+          const double a = (lowest - offset) * inverse;
+          const double b = (highest - offset) * inverse;
+          bandLow = std::max(bandLow, std::min(a, b));
+          bandHigh = std::min(bandHigh, std::max(a, b));
+        };
+        narrow(dx, inverseDx, dy * (y - p.y) - dx * p.x, 0, lengthSquared);
+        narrow(-dy, -inverseDy, dx * (y - p.y) + dy * p.x, -reach, reach);
+        if (bandLow <= bandHigh) {
+          low = std::min(low, bandLow);
+          high = std::max(high, bandHigh);
+        }
       }
-      const auto clampX = [&](double x) {
-        return static_cast<int>(std::clamp(x, double(left), double(right - 1)));
-      };
-      int first = clampX(std::floor(nearest));
-      if (!covered(first)) first = clampX(std::ceil(nearest));
-      if (!covered(first)) continue;
-      int last = first;
-      while (first > left && covered(first - 1))
-        --first;
-      while (last + 1 < right && covered(last + 1))
-        ++last;
+      if (low > high) continue;
+      const int first = static_cast<int>(std::clamp(std::ceil(low), 0.0, double(width_)));
+      const int last = static_cast<int>(std::clamp(std::floor(high), -1.0, double(width_ - 1)));
+      if (first > last) continue;
       Colour* line = rowToWrite(y);
       std::fill(line + first, line + last + 1, colour);
       changed(first, y, last + 1, y + 1);
@@ -208,7 +187,7 @@ void Raster::rectangle(int x1, int y1, int x2, int y2) {
   fillRect(ClampTo(std::int64_t{left} + 1, 0, width_), ClampTo(std::int64_t{top} + 1, 0, height_),
            right, bottom);
   const double l = left, r = right, t = top, b = bottom;
-  strokePath({{l, t, r, t}, {r, t, r, b}, {r, b, l, b}, {l, b, l, t}});
+  strokePath({{l, t}, {r, t}, {r, b}, {l, b}}, true);
 }
 
 void Raster::ellipse(int x1, int y1, int x2, int y2) {
@@ -225,55 +204,78 @@ void Raster::ellipse(int x1, int y1, int x2, int y2) {
       if (v * v >= 1) continue;
       // Inside when ((x-cx)/a)² + v² < 1: |x - cx| < a·sqrt(1 - v²).
       const double half = a * std::sqrt(1 - v * v);
-      int left = ClampTo(std::int64_t(std::floor(cx - half)), 0, width_);
-      int right = ClampTo(std::int64_t(std::ceil(cx + half)) + 1, 0, width_);
-      Colour* line = rowToWrite(y);
-      for (int x = left; x < right; ++x) {
+      const auto inside = [&](int x) {
         const double u = (x - cx) / a;
-        if (u * u + v * v < 1) line[x] = colour;
-      }
-      changed(left, y, right, y + 1);
+        return u * u + v * v < 1;
+      };
+      // The estimate's ends are settled by the test itself, which grows with |x - cx|.
+      int left = ClampTo(std::int64_t(std::floor(cx - half)), 0, width_);
+      int right = ClampTo(std::int64_t(std::ceil(cx + half)), -1, width_ - 1);
+      while (left <= right && !inside(left))
+        ++left;
+      while (right >= left && !inside(right))
+        --right;
+      if (left > right) continue;
+      Colour* line = rowToWrite(y);
+      std::fill(line + left, line + right + 1, colour);
+      changed(left, y, right + 1, y + 1);
     }
   }
+  // The outline's path: n points on the ellipse at equal steps of the angle, the cosine and sine
+  // carried from step to step by a rotation.
   const int n = EllipseSegments(a, b);
-  std::vector<Segment> path;
-  path.reserve(n);
-  double px = cx + a, py = cy;
-  for (int i = 1; i <= n; ++i) {
-    const double angle = 2 * std::numbers::pi * i / n;
-    const double qx = cx + a * std::cos(angle);
-    const double qy = cy + b * std::sin(angle);
-    path.push_back({px, py, qx, qy});
-    px = qx;
-    py = qy;
+  const double step = 2 * std::numbers::pi / n;
+  const double cosStep = std::cos(step);
+  const double sinStep = std::sin(step);
+  std::vector<Point> path(n);
+  double cosine = 1;
+  double sine = 0;
+  for (Point& point : path) {
+    point = {cx + a * cosine, cy + b * sine};
+    const double nextCosine = cosine * cosStep - sine * sinStep;
+    sine = sine * cosStep + cosine * sinStep;
+    cosine = nextCosine;
   }
-  strokePath(path);
+  strokePath(path, true);
 }
 
 void Raster::floodFillSurface(int x, int y, Colour colour) {
   const Colour paint = PaintableColour(brush.colour);
   if (pixel(x, y) != colour || paint == colour) return;
-  // Scanline fill with an explicit stack of seed points.
-  std::vector<std::pair<int, int>> seeds{{x, y}};
+  // Scanline fill. A seed is a pixel of `colour` found beside a run just filled on row fromY;
+  // looking back at row fromY, that run's own pixels (fromLeft..fromRight) are paint now and need
+  // no second look.
+  struct Seed {
+    int x, y, fromY, fromLeft, fromRight;
+  };
+  std::vector<Seed> seeds{{x, y, y, 0, -1}};
+  detach();
+  Colour* const pixels = pixels_->data();
   while (!seeds.empty()) {
-    auto [sx, sy] = seeds.back();
+    const Seed seed = seeds.back();
     seeds.pop_back();
-    Colour* line = rowToWrite(sy);
-    if (line[sx] != colour) continue;
-    int left = sx;
-    while (left > 0 && line[left - 1] == colour)
-      --left;
-    int right = sx;
-    while (right + 1 < width_ && line[right + 1] == colour)
-      ++right;
+    Colour* line = pixels + static_cast<std::size_t>(seed.y) * width_;
+    if (line[seed.x] != colour) continue;
+    const int left = row_scan::StartOfRun(line, seed.x, 0, colour);
+    const int right = row_scan::EndOfRun(line, seed.x, width_, colour) - 1;
     std::fill(line + left, line + right + 1, paint);
-    changed(left, sy, right + 1, sy + 1);
-    for (int ny : {sy - 1, sy + 1}) {
-      if (ny < 0 || ny >= height_) continue;
-      const Colour* next = row(ny);
-      for (int nx = left; nx <= right; ++nx) {
-        // One seed per run of matching pixels.
-        if (next[nx] == colour && (nx == left || next[nx - 1] != colour)) seeds.push_back({nx, ny});
+    changed(left, seed.y, right + 1, seed.y + 1);
+    // One seed per run of `colour` among the pixels first..last of row `next`.
+    const auto seedRuns = [&](int next, int first, int last) {
+      const Colour* beside = pixels + static_cast<std::size_t>(next) * width_;
+      using row_scan::EndOfRun, row_scan::NextOf;
+      for (int nx = NextOf(beside, first, last + 1, colour); nx <= last;
+           nx = NextOf(beside, EndOfRun(beside, nx, last + 1, colour), last + 1, colour)) {
+        seeds.push_back({nx, next, seed.y, left, right});
+      }
+    };
+    for (const int next : {seed.y - 1, seed.y + 1}) {
+      if (next < 0 || next >= height_) continue;
+      if (next != seed.fromY) {
+        seedRuns(next, left, right);
+      } else {
+        seedRuns(next, left, std::min(right, seed.fromLeft - 1));
+        seedRuns(next, std::max(left, seed.fromRight + 1), right);
       }
     }
   }
@@ -290,14 +292,11 @@ void Raster::draw(int x, int y, const Raster& source) {
   // few pixels marks only those.
   for (int sy = firstRow; sy < lastRow; ++sy) {
     const Colour* from = source.row(sy) + firstColumn;
-    const Colour* end = source.row(sy) + lastColumn;
     const Colour* to = row(y + sy) + x + firstColumn;
-    const auto [fromFirst, toFirst] = std::mismatch(from, end, to);
-    if (fromFirst == end) continue;
-    const int first = static_cast<int>(fromFirst - from);
-    int last = static_cast<int>(end - from);
-    while (from[last - 1] == to[last - 1])
-      --last;
+    const int columns = lastColumn - firstColumn;
+    const int first = row_scan::FirstDifference(from, to, 0, columns);
+    if (first == columns) continue;
+    const int last = row_scan::EndOfDifferences(from, to, first, columns);
     std::copy(from + first, from + last, rowToWrite(y + sy) + x + firstColumn + first);
     changed(x + firstColumn + first, y + sy, x + firstColumn + last, y + sy + 1);
   }

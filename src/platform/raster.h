@@ -7,6 +7,7 @@
 // and behave as independent copies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,7 +30,17 @@ struct PixelBounds {
   int right = 0;
   int bottom = 0;
   bool isEmpty() const { return left >= right || top >= bottom; }
-  void include(int l, int t, int r, int b);
+  void include(int l, int t, int r, int b) {
+    if (l >= r || t >= b) return;
+    if (isEmpty()) {
+      *this = {l, t, r, b};
+      return;
+    }
+    left = l < left ? l : left;
+    top = t < top ? t : top;
+    right = r > right ? r : right;
+    bottom = b > bottom ? b : bottom;
+  }
   friend bool operator==(const PixelBounds&, const PixelBounds&) = default;
 };
 
@@ -43,14 +54,22 @@ class Raster {
   bool isEmpty() const { return width_ == 0 || height_ == 0; }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-  // NoColour outside the raster.
-  Colour pixel(int x, int y) const;
+  // NoColour outside the raster. Defined here, as the previews and the cell scans call them a
+  // thousand times per operation.
+  Colour pixel(int x, int y) const { return contains(x, y) ? row(y)[x] : NoColour; }
   // Ignored outside the raster; NoColour paints black.
-  void setPixel(int x, int y, Colour colour);
+  void setPixel(int x, int y, Colour colour) {
+    if (!contains(x, y)) return;
+    rowToWrite(y)[x] = PaintableColour(colour);
+    changed(x, y, x + 1, y + 1);
+  }
 
   // Direct row access for codecs and bulk copies; y must be inside the raster.
-  const Colour* row(int y) const;
-  Colour* mutableRow(int y);
+  const Colour* row(int y) const { return pixels_->data() + static_cast<std::size_t>(y) * width_; }
+  Colour* mutableRow(int y) {
+    changed(0, y, width_, y + 1);
+    return rowToWrite(y);
+  }
 
   Pen pen;
   Brush brush;
@@ -91,13 +110,21 @@ class Raster {
   bool sharesPixelsWith(const Raster& other) const;
 
  private:
-  struct Segment {
-    double x1, y1, x2, y2;
+  struct Point {
+    double x, y;
   };
-  void strokePath(const std::vector<Segment>& path);
-  void detach();
+  // Strokes the path through `points` with the pen, back to the first point when `closed`.
+  void strokePath(const std::vector<Point>& points, bool closed);
+  // Gives this raster its own pixel store if it shares one.
+  void detach() {
+    if (pixels_ && pixels_.use_count() > 1) copyPixels();
+  }
+  void copyPixels();
   // A row to write to without recording a change: the caller records what it writes.
-  Colour* rowToWrite(int y);
+  Colour* rowToWrite(int y) {
+    detach();
+    return pixels_->data() + static_cast<std::size_t>(y) * width_;
+  }
   void changed(int left, int top, int right, int bottom) {
     changes_.include(left, top, right, bottom);
   }

@@ -182,7 +182,7 @@ class Session {
     });
     window_ = std::make_unique<TIconDraw>();
     window_->show();
-    QTest::qWaitForWindowExposed(window_.get());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     targets_ = Targets(*window_);
     EXPECT_EQ(targets_.size(), static_cast<std::size_t>(kTargetCount));
   }
@@ -370,7 +370,7 @@ class EventSource {
 
   std::mt19937 random_;
   Qt::MouseButtons held_;
-  Event last_{'M', kImage1, {128, 128}};
+  Event last_{'M', kImage1, {128, 128}, Qt::NoButton, {}};
 };
 
 // The index of the first event after which a rule is broken, and the rule.

@@ -77,8 +77,11 @@ class UndoSequence : public WindowTest, public ::testing::WithParamInterface<Seq
   void ExpectState(char name, const Raster& actual, const std::string& where) {
     auto [it, first] = states.try_emplace(name, actual);
     if (first) {
-      for (const auto& [other, raster] : states)
-        if (other != name) EXPECT_FALSE(SamePixels(raster, actual)) << where << ": " << name;
+      for (const auto& [other, raster] : states) {
+        if (other != name) {
+          EXPECT_FALSE(SamePixels(raster, actual)) << where << ": " << name;
+        }
+      }
     } else {
       EXPECT_TRUE(SamePixels(it->second, actual)) << where << ": expected state " << name;
     }

@@ -1,6 +1,9 @@
 // The pointer rules of the controls, on a bare window with two overlapping controls.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -217,6 +220,75 @@ TEST(Image, DrawingWithoutAPictureGivesAWhiteRasterOfTheControlsSize) {
   EXPECT_EQ(canvas.height(), 17);
   EXPECT_EQ(canvas.pixel(32, 16), clWhite);
   EXPECT_TRUE(image->HasPicture());
+}
+
+// Records the areas in which a widget is asked to paint.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+  }
+  std::vector<QRect> areas;
+};
+
+void SettleEvents() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// The window's pixel as the screen last received it (the backing store, not a fresh rendering).
+QColor OnScreen(QWidget& window, QPoint at) {
+  return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage().pixelColor(at);
+}
+
+TEST(Image, RepaintsOnlyThePixelsThatChangedOnScreen) {
+  QWidget window;
+  window.resize(300, 300);
+  auto* image = new TImage(&window);
+  image->setGeometry(10, 10, 257, 257);
+  image->WhiteIsTransparent = true;
+  image->Canvas();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  SettleEvents();
+  PaintLog paints(image);
+
+  // Scratch marks wiped within one handler leave the screen as it was: nothing to repaint.
+  Raster& canvas = image->Canvas();
+  canvas.brush.colour = clSilver;
+  canvas.fillRect(0, 0, 257, 257);
+  canvas.brush.colour = clWhite;
+  canvas.fillRect(0, 0, 257, 257);
+  SettleEvents();
+  EXPECT_TRUE(paints.areas.empty());
+
+  image->Canvas().setPixel(100, 50, clRed);
+  image->Canvas().setPixel(102, 52, clRed);
+  SettleEvents();
+  ASSERT_EQ(paints.areas.size(), 1u);
+  EXPECT_EQ(paints.areas[0], QRect(100, 50, 3, 3));
+  EXPECT_EQ(OnScreen(window, {110, 60}), QColor(Qt::red));
+}
+
+// A paint for another reason that comes before the posted repaint brings the image up to date,
+// and the changed pixels still reach the screen.
+TEST(Image, AChangeReachesTheScreenWhenAnotherPaintComesFirst) {
+  QWidget window;
+  window.resize(100, 100);
+  auto* image = new TImage(&window);
+  image->setGeometry(0, 0, 64, 64);
+  image->Canvas();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  SettleEvents();
+  image->Canvas().setPixel(40, 40, clBlue);
+  image->repaint(QRect(0, 0, 4, 4));
+  SettleEvents();
+  EXPECT_EQ(OnScreen(window, {40, 40}), QColor(Qt::blue));
 }
 
 TEST(Image, AnIconShowsThePanelThroughItsTransparentPixels) {

@@ -5,13 +5,27 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <functional>
+#include <numbers>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/picture.h"
 
 namespace {
+
+// Every pixel that differs between the two rasters lies within `bounds`.
+bool ChangesWithin(const Raster& before, const Raster& after, const PixelBounds& bounds) {
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (before.pixel(x, y) != after.pixel(x, y) &&
+          (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom))
+        return false;
+  return true;
+}
 
 int CountOf(const Raster& r, Colour c) {
   int n = 0;
@@ -250,6 +264,106 @@ TEST(Raster, FloodFillOfAMazeReachesEveryJoinedPixel) {
   EXPECT_EQ(CountOf(r, clRed), 5 * 9 + 4);
 }
 
+// The flood fill against a plain breadth-first search, on speckled pictures whose widths fall on
+// both sides of the sixteen-pixel steps in which rows are searched.
+TEST(Raster, FloodFillPaintsWhatAPlainSearchReaches) {
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 400; ++round) {
+    const int width = 1 + static_cast<int>(random() % 70);
+    const int height = 1 + static_cast<int>(random() % 40);
+    Raster picture(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (random() % 100 < 30) picture.setPixel(x, y, random() % 2 ? clNavy : clRed);
+    const int seedX = static_cast<int>(random() % width);
+    const int seedY = static_cast<int>(random() % height);
+    const Colour target = picture.pixel(seedX, seedY);
+
+    Raster expected = picture;
+    std::vector<std::pair<int, int>> queue{{seedX, seedY}};
+    expected.setPixel(seedX, seedY, clLime);
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+      const auto [x, y] = queue[i];
+      for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+        if (expected.pixel(nx, ny) != target) continue;
+        expected.setPixel(nx, ny, clLime);
+        queue.push_back({nx, ny});
+      }
+    }
+
+    Raster filled = picture;
+    filled.takeChanges();
+    filled.brush.colour = clLime;
+    filled.floodFillSurface(seedX, seedY, target);
+    ASSERT_TRUE(SamePixels(filled, expected)) << "round " << round;
+    EXPECT_TRUE(ChangesWithin(picture, filled, filled.takeChanges())) << "round " << round;
+  }
+}
+
+// Copying reports exactly the pixels that differ, wherever they lie in a row.
+TEST(Raster, DrawReportsExactlyTheDifferingSpan) {
+  const Raster before(70, 3);
+  for (int first = 0; first < 70; first += 3) {
+    for (const int last : {first, first + 1, first + 16, first + 17, 69}) {
+      if (last >= 70) continue;
+      Raster source = before;
+      source.setPixel(first, 1, clRed);
+      source.setPixel(last, 1, clBlue);
+      Raster target = before;
+      target.takeChanges();
+      target.draw(0, 0, source);
+      EXPECT_EQ(target.takeChanges(), (PixelBounds{first, 1, last + 1, 2}))
+          << first << ".." << last;
+      EXPECT_TRUE(SamePixels(target, source));
+    }
+  }
+}
+
+// A wide pen around an ellipse covers the pixels within half its width of the ellipse itself;
+// only pixels within 0.04 pixel of that edge may go either way. The interior takes the
+// brush. Distances are measured here by sampling the ellipse densely.
+TEST(Raster, WideEllipseCoversThePixelsWithinHalfThePenOfTheEllipse) {
+  const struct {
+    int width, x1, y1, x2, y2;
+  } ellipses[] = {
+      {8, 4, 4, 60, 44},  {8, 60, 44, 4, 4},  {8, 20, 12, 44, 28},   {8, 2, 30, 62, 34},
+      {3, 10, 6, 50, 58}, {8, 28, 4, 36, 60}, {8, -30, -10, 40, 50}, {5, 12, 12, 21, 18},
+  };
+  for (const auto& e : ellipses) {
+    SCOPED_TRACE(std::to_string(e.x1) + "," + std::to_string(e.y1) + " " + std::to_string(e.x2) +
+                 "," + std::to_string(e.y2) + " pen " + std::to_string(e.width));
+    Raster r(64, 64);
+    r.pen = {clBlack, e.width};
+    r.brush.colour = clRed;
+    r.ellipse(e.x1, e.y1, e.x2, e.y2);
+    const double cx = (e.x1 + e.x2) / 2.0, cy = (e.y1 + e.y2) / 2.0;
+    const double a = std::abs(e.x2 - e.x1) / 2.0, b = std::abs(e.y2 - e.y1) / 2.0;
+    std::vector<std::pair<double, double>> samples;
+    for (int i = 0; i < 3000; ++i) {
+      const double angle = 2 * std::numbers::pi * i / 3000;
+      samples.push_back({cx + a * std::cos(angle), cy + b * std::sin(angle)});
+    }
+    const double radius = e.width / 2.0;
+    int checked = 0;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        double nearest = 1e9;
+        for (const auto& [sx, sy] : samples)
+          nearest = std::min(nearest, std::hypot(x - sx, y - sy));
+        const double u = (x - cx) / a, v = (y - cy) / b;
+        const Colour expected = nearest <= radius - 0.04   ? clBlack
+                                : nearest <= radius + 0.04 ? NoColour  // either way
+                                : u * u + v * v < 1        ? clRed
+                                                           : clWhite;
+        if (expected == NoColour) continue;
+        ++checked;
+        ASSERT_EQ(r.pixel(x, y), expected) << x << "," << y << " at " << nearest;
+      }
+    }
+    EXPECT_GT(checked, 64 * 64 * 9 / 10);
+  }
+}
+
 TEST(Raster, DrawCopiesClippedAndEmptySourceChangesNothing) {
   Raster target(4, 3);
   Raster source(3, 3, clRed);
@@ -274,22 +388,6 @@ TEST(Raster, CopiesShareStorageButBehaveAsIndependent) {
   third.fillRect(0, 0, 8, 8);
   EXPECT_EQ(copy.pixel(0, 0), clWhite);
 }
-
-}  // namespace
-
-namespace {
-
-// Every pixel that differs between the two rasters lies within `bounds`.
-bool ChangesWithin(const Raster& before, const Raster& after, const PixelBounds& bounds) {
-  for (int y = 0; y < after.height(); ++y)
-    for (int x = 0; x < after.width(); ++x)
-      if (before.pixel(x, y) != after.pixel(x, y) &&
-          (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom))
-        return false;
-  return true;
-}
-
-}  // namespace
 
 // A view repaints only what takeChanges reports: it must cover every changed pixel, stay within
 // the raster, and start afresh after each call.
@@ -346,3 +444,5 @@ TEST(Raster, ChangesCoverEveryPixelAnOperationWrites) {
     EXPECT_TRUE(raster.takeChanges().isEmpty());
   }
 }
+
+}  // namespace

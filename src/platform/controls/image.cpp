@@ -3,33 +3,33 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "platform/row_scan.h"
 
 namespace {
 
 // Posted by Canvas(): by the time it arrives, the handler that drew has returned.
 const QEvent::Type kRepaintChanges = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Converts the pixels within `bounds` of `raster` into `image`, which has the raster's size.
-void ConvertInto(QImage& image, const Raster& raster, const PixelBounds& bounds,
-                 bool whiteIsTransparent) {
-  for (int y = bounds.top; y < bounds.bottom; ++y) {
-    const Colour* from = raster.row(y);
-    auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = bounds.left; x < bounds.right; ++x) {
-      const Colour c = from[x];
-      to[x] = whiteIsTransparent && c == clWhite ? qRgba(0, 0, 0, 0)
-                                                 : qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-    }
-  }
+// The screen value of a raster pixel: opaque, or fully transparent for white when white is
+// see-through.
+QRgb ScreenPixel(Colour c, bool whiteIsTransparent) {
+  return whiteIsTransparent && c == clWhite ? 0 : qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-QImage ToQImage(const Raster& raster, bool whiteIsTransparent) {
-  // Premultiplied: a transparent pixel is 0 and an opaque one its plain colour, and it is the
-  // format the painter blends fastest.
-  QImage image(raster.width(), raster.height(),
-               whiteIsTransparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-  ConvertInto(image, raster, {0, 0, raster.width(), raster.height()}, whiteIsTransparent);
+void ConvertSpan(const Colour* from, QRgb* to, int first, int end, bool whiteIsTransparent) {
+  for (int x = first; x < end; ++x)
+    to[x] = ScreenPixel(from[x], whiteIsTransparent);
+}
+
+QImage OpaqueImage(const Raster& raster) {
+  QImage image(raster.width(), raster.height(), QImage::Format_RGB32);
+  for (int y = 0; y < raster.height(); ++y)
+    ConvertSpan(raster.row(y), reinterpret_cast<QRgb*>(image.scanLine(y)), 0, raster.width(),
+                false);
   return image;
 }
 
@@ -38,6 +38,41 @@ Colour FromQColor(const QColor& c) {
 }
 
 }  // namespace
+
+void TImage::ConvertAll(const Raster& raster) {
+  // Premultiplied: a transparent pixel is 0 and an opaque one its plain colour, and it is the
+  // format the painter blends fastest.
+  shown_ = QImage(raster.width(), raster.height(),
+                  WhiteIsTransparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  shownColours_.resize(static_cast<std::size_t>(raster.width()) * raster.height());
+  for (int y = 0; y < raster.height(); ++y) {
+    ConvertSpan(raster.row(y), reinterpret_cast<QRgb*>(shown_.scanLine(y)), 0, raster.width(),
+                WhiteIsTransparent);
+    std::copy_n(raster.row(y), raster.width(), ShownColours(y));
+  }
+}
+
+// Compares the rows within `bounds` with what was last converted and converts only the pixels
+// that differ: a drawing that ends where it started (the paint can's scratch marks) converts and
+// repaints nothing. The comparison is in the raster's own colours, the cheapest to compare.
+PixelBounds TImage::ConvertChanges(const Raster& raster, const PixelBounds& bounds) {
+  PixelBounds differing;
+  for (int y = bounds.top; y < bounds.bottom; ++y) {
+    const Colour* from = raster.row(y);
+    Colour* shown = ShownColours(y);
+    const int first = row_scan::FirstDifference(from, shown, bounds.left, bounds.right);
+    if (first == bounds.right) continue;
+    const int end = row_scan::EndOfDifferences(from, shown, first, bounds.right);
+    std::copy(from + first, from + end, shown + first);
+    ConvertSpan(from, reinterpret_cast<QRgb*>(shown_.scanLine(y)), first, end, WhiteIsTransparent);
+    differing.include(first, y, end, y + 1);
+  }
+  return differing;
+}
+
+Colour* TImage::ShownColours(int y) {
+  return shownColours_.data() + static_cast<std::size_t>(y) * shown_.width();
+}
 
 Raster& TImage::Canvas() {
   Raster& canvas = CanvasWithoutRepaint();
@@ -77,17 +112,14 @@ void TImage::SetPictureOf(const TImage& other) {
 
 void TImage::PictureReplaced() {
   shown_ = QImage();
-  shownStale_ = screenStale_ = {};
-  if (Raster* raster = std::get_if<Raster>(&picture_)) raster->takeChanges();
+  screenStale_ = {};
+  TakeRasterChanges();
   update();
 }
 
-void TImage::CollectChanges() {
+PixelBounds TImage::TakeRasterChanges() {
   Raster* raster = std::get_if<Raster>(&picture_);
-  if (!raster) return;
-  const PixelBounds changes = raster->takeChanges();
-  shownStale_.include(changes.left, changes.top, changes.right, changes.bottom);
-  screenStale_.include(changes.left, changes.top, changes.right, changes.bottom);
+  return raster ? raster->takeChanges() : PixelBounds{};
 }
 
 QRect TImage::OnControl(const PixelBounds& bounds) const {
@@ -107,21 +139,29 @@ QRect TImage::OnControl(const PixelBounds& bounds) const {
 bool TImage::event(QEvent* event) {
   if (event->type() != kRepaintChanges) return Control::event(event);
   repaintPosted_ = false;
-  CollectChanges();
+  if (Bitmap()) RefreshShownImage();
   if (!screenStale_.isEmpty()) update(OnControl(screenStale_));
   screenStale_ = {};
   return true;
 }
 
+// Brings the shown image up to date with the raster. The pixels that changed on screen wait in
+// screenStale_ for the posted repaint event, also when a paint for another reason got here first.
 void TImage::RefreshShownImage() {
   const Raster& raster = *Bitmap();
-  CollectChanges();
+  const PixelBounds changes = TakeRasterChanges();
+  if (raster.isEmpty()) return;
   if (shown_.size() != QSize(raster.width(), raster.height())) {
-    shown_ = ToQImage(raster, WhiteIsTransparent);
-  } else if (!shownStale_.isEmpty()) {
-    ConvertInto(shown_, raster, shownStale_, WhiteIsTransparent);
+    ConvertAll(raster);
+    return;
   }
-  shownStale_ = {};
+  if (changes.isEmpty()) return;
+  const PixelBounds differing = ConvertChanges(raster, changes);
+  screenStale_.include(differing.left, differing.top, differing.right, differing.bottom);
+  if (!differing.isEmpty() && !repaintPosted_) {
+    repaintPosted_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kRepaintChanges));
+  }
 }
 
 void TImage::paintEvent(QPaintEvent* event) {
@@ -139,6 +179,6 @@ void TImage::paintEvent(QPaintEvent* event) {
     // Drawn by its AND and XOR bits over the background that shows through it.
     Raster composed(icon->width(), icon->height(), FromQColor(ParentColour()));
     DrawIconAt(composed, 0, 0, *icon);
-    painter.drawImage(0, 0, ToQImage(composed, false));
+    painter.drawImage(0, 0, OpaqueImage(composed));
   }
 }

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <variant>
+#include <vector>
 
 #include "platform/controls/control.h"
 #include "platform/icon.h"
@@ -44,15 +45,19 @@ class TImage : public Control {
  private:
   Raster& CanvasWithoutRepaint();
   void PictureReplaced();
-  // Moves the raster's changes into the shown image's and the screen's stale areas.
-  void CollectChanges();
+  PixelBounds TakeRasterChanges();
   void RefreshShownImage();
+  void ConvertAll(const Raster& raster);
+  PixelBounds ConvertChanges(const Raster& raster, const PixelBounds& bounds);
+  Colour* ShownColours(int y);
   QRect OnControl(const PixelBounds& bounds) const;
 
   std::variant<std::monostate, Raster, Icon> picture_;
-  // The raster as the screen shows it, refreshed only where it changed.
+  // The raster as the screen shows it, refreshed only where it changed, and the raster's colours
+  // it was converted from.
   QImage shown_;
-  PixelBounds shownStale_;
+  std::vector<Colour> shownColours_;
+  // What the screen still shows differently from shown_.
   PixelBounds screenStale_;
   bool repaintPosted_ = false;
 };
