@@ -18,11 +18,20 @@ void TIconDraw::FillRegion() {
   // matches no cell.
   const Colour reference = surface.pixel(state_.AnchorX, state_.AnchorY);
   overlay.brush.colour = clSilver;
+  const auto marked = [&](int cx, int cy) {
+    return surface.pixel(CellCentre(cx), CellCentre(cy)) == reference;
+  };
   for (int cy = 0; cy < kCellsPerSide; ++cy) {
     for (int cx = 0; cx < kCellsPerSide; ++cx) {
-      if (surface.pixel(CellCentre(cx), CellCentre(cy)) != reference) continue;
-      const TRect& block = state_.FillRects[CellIndex(cx, cy)];
-      overlay.fillRect(block.Left, block.Top, block.Right, block.Bottom);
+      if (!marked(cx, cy)) continue;
+      // The blocks of a run of marked cells in a row adjoin: one rectangle marks them all.
+      TRect run = state_.FillRects[CellIndex(cx, cy)];
+      for (; cx + 1 < kCellsPerSide && marked(cx + 1, cy); ++cx) {
+        const TRect& next = state_.FillRects[CellIndex(cx + 1, cy)];
+        if (next.Left != run.Right || next.Top != run.Top || next.Bottom != run.Bottom) break;
+        run.Right = next.Right;
+      }
+      overlay.fillRect(run.Left, run.Top, run.Right, run.Bottom);
     }
   }
   overlay.brush.colour = clBlack;

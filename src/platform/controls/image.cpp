@@ -3,16 +3,15 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "platform/row_scan.h"
 
 namespace {
-
-// Posted by Canvas(): by the time it arrives, the handler that drew has returned.
-const QEvent::Type kRepaintChanges = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // The screen value of a raster pixel: opaque, or fully transparent for white when white is
 // see-through.
@@ -74,12 +73,43 @@ Colour* TImage::ShownColours(int y) {
   return shownColours_.data() + static_cast<std::size_t>(y) * shown_.width();
 }
 
+// The images waiting to repaint what was drawn on them. One posted event serves them all: by the
+// time it arrives, the handler that drew has returned. (Each post wakes the event loop with a
+// system call, so one per handler costs less than one per image.)
+class ImageRepaintQueue : public QObject {
+ public:
+  static void Add(TImage* image) {
+    static QPointer<ImageRepaintQueue> queue;
+    if (!queue) queue = new ImageRepaintQueue(QCoreApplication::instance());
+    if (queue->images_.empty()) QCoreApplication::postEvent(queue, new QEvent(QEvent::User));
+    queue->images_.push_back(image);
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    for (const QPointer<TImage>& image : std::exchange(images_, {})) {
+      if (!image) continue;
+      image->repaintPending_ = false;
+      image->RepaintChanges();
+    }
+    return true;
+  }
+
+ private:
+  using QObject::QObject;
+  std::vector<QPointer<TImage>> images_;
+};
+
+void TImage::RequestRepaint() {
+  if (repaintPending_) return;
+  repaintPending_ = true;
+  ImageRepaintQueue::Add(this);
+}
+
 Raster& TImage::Canvas() {
   Raster& canvas = CanvasWithoutRepaint();
-  if (!repaintPosted_) {
-    repaintPosted_ = true;
-    QCoreApplication::postEvent(this, new QEvent(kRepaintChanges));
-  }
+  RequestRepaint();
   return canvas;
 }
 
@@ -136,17 +166,14 @@ QRect TImage::OnControl(const PixelBounds& bounds) const {
       .adjusted(-1, -1, 1, 1);
 }
 
-bool TImage::event(QEvent* event) {
-  if (event->type() != kRepaintChanges) return Control::event(event);
-  repaintPosted_ = false;
+void TImage::RepaintChanges() {
   if (Bitmap()) RefreshShownImage();
   if (!screenStale_.isEmpty()) update(OnControl(screenStale_));
   screenStale_ = {};
-  return true;
 }
 
 // Brings the shown image up to date with the raster. The pixels that changed on screen wait in
-// screenStale_ for the posted repaint event, also when a paint for another reason got here first.
+// screenStale_ for the pending repaint, also when a paint for another reason got here first.
 void TImage::RefreshShownImage() {
   const Raster& raster = *Bitmap();
   const PixelBounds changes = TakeRasterChanges();
@@ -158,10 +185,7 @@ void TImage::RefreshShownImage() {
   if (changes.isEmpty()) return;
   const PixelBounds differing = ConvertChanges(raster, changes);
   screenStale_.include(differing.left, differing.top, differing.right, differing.bottom);
-  if (!differing.isEmpty() && !repaintPosted_) {
-    repaintPosted_ = true;
-    QCoreApplication::postEvent(this, new QEvent(kRepaintChanges));
-  }
+  if (!differing.isEmpty()) RequestRepaint();
 }
 
 void TImage::paintEvent(QPaintEvent* event) {

@@ -39,12 +39,14 @@ class TImage : public Control {
   void SetPictureOf(const TImage& other);
 
  protected:
-  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   Raster& CanvasWithoutRepaint();
   void PictureReplaced();
+  friend class ImageRepaintQueue;
+  void RequestRepaint();
+  void RepaintChanges();
   PixelBounds TakeRasterChanges();
   void RefreshShownImage();
   void ConvertAll(const Raster& raster);
@@ -59,5 +61,5 @@ class TImage : public Control {
   std::vector<Colour> shownColours_;
   // What the screen still shows differently from shown_.
   PixelBounds screenStale_;
-  bool repaintPosted_ = false;
+  bool repaintPending_ = false;
 };
