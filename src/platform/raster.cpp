@@ -242,31 +242,33 @@ void Raster::ellipse(int x1, int y1, int x2, int y2) {
 void Raster::floodFillSurface(int x, int y, Colour colour) {
   const Colour paint = PaintableColour(brush.colour);
   if (pixel(x, y) != colour || paint == colour) return;
-  // Scanline fill. A seed is a pixel of `colour` found beside a run just filled on row fromY;
-  // looking back at row fromY, that run's own pixels (fromLeft..fromRight) are paint now and need
-  // no second look.
+  // Scanline fill. A seed is a part start..end - 1 of a run of `colour`, found beside a run just
+  // filled on row fromY; the whole run is filled at once, so a seed whose start is paint already
+  // is done. Looking back at row fromY, the filled run's own pixels (fromLeft..fromRight) are
+  // paint now and need no second look.
   struct Seed {
-    int x, y, fromY, fromLeft, fromRight;
+    int start, end, y, fromY, fromLeft, fromRight;
   };
-  std::vector<Seed> seeds{{x, y, y, 0, -1}};
+  std::vector<Seed> seeds{{x, x + 1, y, y, 0, -1}};
   detach();
   Colour* const pixels = pixels_->data();
   while (!seeds.empty()) {
     const Seed seed = seeds.back();
     seeds.pop_back();
     Colour* line = pixels + static_cast<std::size_t>(seed.y) * width_;
-    if (line[seed.x] != colour) continue;
-    const int left = row_scan::StartOfRun(line, seed.x, 0, colour);
-    const int right = row_scan::EndOfRun(line, seed.x, width_, colour) - 1;
+    if (line[seed.start] != colour) continue;
+    const int left = row_scan::StartOfRun(line, seed.start, 0, colour);
+    const int right = row_scan::EndOfRun(line, seed.end, width_, colour) - 1;
     std::fill(line + left, line + right + 1, paint);
     changed(left, seed.y, right + 1, seed.y + 1);
     // One seed per run of `colour` among the pixels first..last of row `next`.
     const auto seedRuns = [&](int next, int first, int last) {
       const Colour* beside = pixels + static_cast<std::size_t>(next) * width_;
       using row_scan::EndOfRun, row_scan::NextOf;
-      for (int nx = NextOf(beside, first, last + 1, colour); nx <= last;
-           nx = NextOf(beside, EndOfRun(beside, nx, last + 1, colour), last + 1, colour)) {
-        seeds.push_back({nx, next, seed.y, left, right});
+      for (int start = NextOf(beside, first, last + 1, colour); start <= last;) {
+        const int end = EndOfRun(beside, start, last + 1, colour);
+        seeds.push_back({start, end, next, seed.y, left, right});
+        start = NextOf(beside, end, last + 1, colour);
       }
     };
     for (const int next : {seed.y - 1, seed.y + 1}) {
