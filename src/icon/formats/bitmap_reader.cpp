@@ -16,22 +16,27 @@
 
 namespace {
 
-// Reads only the rows of the corner, and in each only the bytes of its pixels.
+// Reads only the rows of the corner, and in each only the bytes of its pixels, asking for all of
+// them at once. At most 32 rows of at most 128 bytes: the buffer does not follow the file.
 void ReadUncompressed(ByteSource& source, const BitmapLayout& layout, const DibRowUnpacker& colours,
                       Raster& corner) {
   const std::uint64_t stride = DibRowStride(layout.width, layout.bitsPerPixel);
-  std::vector<std::uint8_t> bytes(DibRowBytes(corner.width(), layout.bitsPerPixel));
+  const std::size_t rowBytes = DibRowBytes(corner.width(), layout.bitsPerPixel);
+  std::vector<std::uint8_t> bytes(rowBytes * static_cast<std::size_t>(corner.height()), 0);
+  std::vector<ReadRequest> rows;
   for (int y = 0; y < corner.height(); ++y) {
     const std::uint64_t stored = layout.topDown ? y : layout.height - 1 - y;
-    std::fill(bytes.begin(), bytes.end(), 0);
     // stored * stride < dataLength, written so that it cannot overflow.
-    if (layout.dataLength > 0 && stored <= (layout.dataLength - 1) / stride) {
-      const std::uint64_t start = stored * stride;
-      const std::size_t available = static_cast<std::size_t>(
-          std::min<std::uint64_t>(bytes.size(), layout.dataLength - start));
-      source.readAt(layout.dataOffset + start, std::span(bytes.data(), available));
-    }
-    colours.unpack(bytes, std::span(corner.mutableRow(y), corner.width()));
+    if (layout.dataLength == 0 || stored > (layout.dataLength - 1) / stride) continue;
+    const std::uint64_t start = stored * stride;
+    const std::size_t available =
+        static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes, layout.dataLength - start));
+    rows.push_back({layout.dataOffset + start, std::span(bytes).subspan(y * rowBytes, available)});
+  }
+  source.readMany(rows);
+  for (int y = 0; y < corner.height(); ++y) {
+    colours.unpack(std::span(bytes).subspan(y * rowBytes, rowBytes),
+                   std::span(corner.mutableRow(y), corner.width()));
   }
 }
 

@@ -9,7 +9,13 @@
 #include <cstring>
 
 #include "icon/formats/read_errors.h"
+#include "icon/formats/scattered_reads.h"
 #include "platform/platform_error.h"
+
+void ByteSource::readMany(std::span<ReadRequest> requests) {
+  for (ReadRequest& request : requests)
+    request.done = readAt(request.offset, request.out);
+}
 
 std::size_t MemorySource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (out.empty() || offset >= bytes_.size()) return 0;
@@ -33,37 +39,49 @@ FileSource::~FileSource() {
   ::close(fd_);
 }
 
-std::size_t FileSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-  if (out.empty()) return 0;
+std::size_t FileSource::readFromHead(std::uint64_t offset, std::span<std::uint8_t> out,
+                                     bool& more) {
   if (!headRead_) {
     // Sized by what the file has, never more than kHeadSize.
     head_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size_, kHeadSize)));
-    head_.resize(readFromFile(0, head_));
+    head_.resize(ReadFully(fd_, 0, head_));
     headRead_ = true;
   }
-  // A head shorter than kHeadSize is the whole file as it was read: nothing more to ask for.
-  const bool wholeFile = head_.size() < kHeadSize;
   std::size_t done = 0;
   if (offset < head_.size()) {
     done = std::min(out.size(), static_cast<std::size_t>(head_.size() - offset));
     std::memcpy(out.data(), head_.data() + offset, done);
   }
-  if (done == out.size() || wholeFile) return done;
-  return done + readFromFile(offset + done, out.subspan(done));
+  // A head shorter than kHeadSize is the whole file as it was read: nothing more to ask for.
+  more = done < out.size() && head_.size() == kHeadSize;
+  return done;
 }
 
-std::size_t FileSource::readFromFile(std::uint64_t offset, std::span<std::uint8_t> out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const std::uint64_t at = offset + done;
-    if (at < offset || at > static_cast<std::uint64_t>(INT64_MAX)) break;
-    const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw PlatformError(kStreamReadError);
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+std::size_t FileSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (out.empty()) return 0;
+  bool more = false;
+  const std::size_t done = readFromHead(offset, out, more);
+  if (!more) return done;
+  return done + ReadFully(fd_, offset + done, out.subspan(done));
+}
+
+void FileSource::readMany(std::span<ReadRequest> requests) {
+  std::vector<FilePiece> pieces;
+  std::vector<ReadRequest*> owners;
+  for (ReadRequest& request : requests) {
+    bool more = false;
+    request.done = request.out.empty() ? 0 : readFromHead(request.offset, request.out, more);
+    if (!more) continue;
+    pieces.push_back({request.offset + request.done, request.out.subspan(request.done)});
+    owners.push_back(&request);
   }
-  return done;
+  if (pieces.size() == 1) {
+    pieces[0].done = ReadFully(fd_, pieces[0].offset, pieces[0].out);
+  } else {
+    ReadPieces(fd_, pieces);
+  }
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    owners[i]->done += pieces[i].done;
 }
 
 std::vector<std::uint8_t> ReadExactly(ByteSource& source, std::uint64_t offset, std::uint64_t count,

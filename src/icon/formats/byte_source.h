@@ -9,12 +9,22 @@
 #include <string>
 #include <vector>
 
+// A read among several asked for at once: up to out.size() bytes from `offset`; `done` is set to
+// how many were copied.
+struct ReadRequest {
+  std::uint64_t offset = 0;
+  std::span<std::uint8_t> out;
+  std::size_t done = 0;
+};
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual std::uint64_t size() const = 0;
   // Copies up to out.size() bytes from `offset`; returns how many were copied (fewer at the end).
   virtual std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  // Each request as readAt would serve it; a file serves those beyond its head together.
+  virtual void readMany(std::span<ReadRequest> requests);
 };
 
 // Bytes held by the caller; they must outlive the source.
@@ -43,13 +53,15 @@ class FileSource : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
 
   std::uint64_t size() const override { return size_; }
-  // Throws PlatformError("Stream read error") when the system reports a read failure.
+  // Throw PlatformError("Stream read error") when the system reports a read failure.
   std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+  void readMany(std::span<ReadRequest> requests) override;
 
   static constexpr std::size_t kHeadSize = 8192;
 
  private:
-  std::size_t readFromFile(std::uint64_t offset, std::span<std::uint8_t> out);
+  // Copies what the head holds of the range; sets `more` when the file may hold more of it.
+  std::size_t readFromHead(std::uint64_t offset, std::span<std::uint8_t> out, bool& more);
 
   int fd_ = -1;
   std::uint64_t size_ = 0;

@@ -5,11 +5,14 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "support/file_builders.h"
+#include "icon/formats/scattered_reads.h"
 #include "reader_test_support.h"
+#include "support/file_builders.h"
 #include "support/temporary_folder.h"
 
 using namespace file_builders;
@@ -455,6 +458,42 @@ TEST(BitmapReader, RunLengthKeepsOnlyTheCornerOfATallPicture) {
   for (int y = 0; y < 32; ++y)
     EXPECT_EQ(r.pixel(31, y), clBlue) << y;
   EXPECT_EQ(Read(BuildBmp(Rle(8, 40, 40, data)), 64, 64).pixel(0, 39), clRed);
+}
+
+// Opening a wide bitmap, whose corner rows lie far apart beyond the file's head, takes a read
+// system call for the head and none per row: the rows go to the kernel together. (Read one by
+// one, they would take 33.)
+TEST(BitmapReader, AWideBitmapsCornerRowsAreReadTogether) {
+  std::vector<FilePiece> none;
+  if (!ReadPiecesTogether(-1, none)) GTEST_SKIP() << "the kernel offers no io_uring here";
+  std::ifstream io("/proc/self/io");
+  if (!io) GTEST_SKIP() << "no read counts in /proc/self/io here";
+  BmpFields wide;
+  wide.width = 3000;
+  wide.height = 64;
+  wide.bitsPerPixel = 24;
+  wide.pixels.resize(3000 * 3 * 64);
+  for (std::size_t i = 0; i < wide.pixels.size(); ++i)
+    wide.pixels[i] = static_cast<std::uint8_t>(i / 9000 * 3);  // each stored row its own grey
+  TemporaryFolder folder;
+  const std::string path = folder / "wide.bmp";
+  WriteBytes(path, BuildBmp(wide));
+  const auto readCalls = [] {
+    std::ifstream counts("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (counts >> key >> value)
+      if (key == "syscr:") return value;
+    return std::uint64_t{0};
+  };
+  const std::uint64_t before = readCalls();
+  const Raster corner = LoadBitmapFile(path);
+  // The count includes the reads of /proc/self/io after the first.
+  EXPECT_LE(readCalls() - before, 4u);
+  for (int y = 0; y < 32; ++y) {
+    const std::uint8_t grey = static_cast<std::uint8_t>((63 - y) * 3);  // bottom-up rows
+    EXPECT_EQ(corner.pixel(31, y), RGBColour(grey, grey, grey)) << y;
+  }
 }
 
 TEST(BitmapReader, LoadsRealFilesAndReportsThoseThatCannotBeOpened) {

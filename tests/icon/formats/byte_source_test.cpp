@@ -1,13 +1,18 @@
 // A file read through FileSource gives the same bytes as the same bytes in memory, whether a read
-// falls inside the head it keeps, straddles the head's end, lies beyond it or past the file.
+// falls inside the head it keeps, straddles the head's end, lies beyond it or past the file, and
+// whether reads are asked for one at a time or many at once.
 #include "icon/formats/byte_source.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "icon/formats/scattered_reads.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -55,6 +60,74 @@ TEST(FileSource, GivesTheFileBytesForEveryRange) {
       }
     }
   }
+}
+
+// Forty reads at once (more than one batch of the kernel ring) give what forty single reads give,
+// with the head fetched first or not, and reads that end past the file or are empty among them.
+TEST(FileSource, ManyReadsAtOnceGiveWhatSingleReadsGive) {
+  TemporaryFolder folder;
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{766}, kHead + 1, 3 * kHead + 5, std::size_t{200000}}) {
+    const auto bytes = Pattern(size);
+    const std::string path = folder / ("many-" + std::to_string(size));
+    WriteBytes(path, bytes);
+    std::vector<Read> reads;
+    for (std::uint64_t i = 0; i < 40; ++i)
+      reads.push_back({(i * 36011) % (size + 100), static_cast<std::size_t>(i * 13 % 200)});
+    reads.push_back({kHead - 5, 10});
+    reads.push_back({std::uint64_t{1} << 40, 8});
+    for (const bool headFirst : {false, true}) {
+      SCOPED_TRACE("size " + std::to_string(size) + (headFirst ? ", head fetched first" : ""));
+      FileSource file(path);
+      std::vector<std::uint8_t> first(4);
+      if (headFirst) file.readAt(0, first);
+      std::vector<std::vector<std::uint8_t>> fromFile;
+      std::vector<ReadRequest> requests;
+      for (const Read& r : reads)
+        fromFile.emplace_back(r.count, 0xEE);
+      for (std::size_t i = 0; i < reads.size(); ++i)
+        requests.push_back({reads[i].offset, fromFile[i]});
+      file.readMany(requests);
+      MemorySource memory(bytes);
+      for (std::size_t i = 0; i < reads.size(); ++i) {
+        std::vector<std::uint8_t> fromMemory(reads[i].count, 0xEE);
+        EXPECT_EQ(requests[i].done, memory.readAt(reads[i].offset, fromMemory)) << i;
+        EXPECT_EQ(fromFile[i], fromMemory) << i;
+      }
+    }
+  }
+}
+
+// The kernel's ring and plain positioned reads agree, piece by piece, over more pieces than one
+// submission takes.
+TEST(ScatteredReads, TogetherAndOneByOneAgree) {
+  TemporaryFolder folder;
+  const auto bytes = Pattern(300000);
+  const std::string path = folder / "pieces";
+  WriteBytes(path, bytes);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::vector<std::vector<std::uint8_t>> together(70), oneByOne(70);
+  std::vector<FilePiece> togetherPieces, oneByOnePieces;
+  for (std::size_t i = 0; i < 70; ++i) {
+    const std::uint64_t offset = i == 69 ? std::uint64_t{1} << 62 : i * 4409;  // the last: no data
+    const std::size_t count = i % 7 == 3 ? 0 : 1 + i * 97 % 5000;
+    together[i].assign(count, 0xEE);
+    oneByOne[i].assign(count, 0xEE);
+    togetherPieces.push_back({offset, together[i]});
+    oneByOnePieces.push_back({offset, oneByOne[i]});
+  }
+  ReadPiecesOneByOne(fd, oneByOnePieces);
+  const bool ringAvailable = ReadPiecesTogether(fd, togetherPieces);
+  ::close(fd);
+  if (!ringAvailable) GTEST_SKIP() << "the kernel offers no io_uring here";
+  for (std::size_t i = 0; i < 70; ++i) {
+    EXPECT_EQ(togetherPieces[i].done, oneByOnePieces[i].done) << i;
+    EXPECT_EQ(together[i], oneByOne[i]) << i;
+  }
+  EXPECT_EQ(oneByOnePieces[1].done, 98u);    // inside the file
+  EXPECT_EQ(oneByOnePieces[68].done, 188u);  // cut by the end of the file
+  EXPECT_EQ(oneByOnePieces[69].done, 0u);
 }
 
 }  // namespace
