@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "icon/composition.h"
-#include "support/file_builders.h"
 #include "icon/formats/icon_file.h"
 #include "icon/icon_save.h"
 #include "icon/open_picture.h"
 #include "platform/raster.h"
+#include "support/file_builders.h"
 
 namespace {
 
@@ -164,11 +164,14 @@ BENCHMARK(BM_FloodFillOverlay)->Unit(benchmark::kMicrosecond);
 void BM_SnapshotSurface(benchmark::State& state) {
   Raster surface(256, 256);
   std::vector<Raster> slots(8);
+  bool red = false;
   for (auto _ : state) {
     for (int k = 7; k > 0; --k)
       slots[k] = slots[k - 1];
     slots[0] = surface;
-    surface.fillRect(1, 1, 8, 8);  // the stroke that follows detaches the surface once
+    // The stroke that follows detaches the surface once (a cell that changes colour).
+    surface.brush.colour = (red = !red) ? clRed : clBlue;
+    surface.fillRect(1, 1, 8, 8);
   }
 }
 BENCHMARK(BM_SnapshotSurface);

@@ -54,10 +54,17 @@ void Raster::fillRect(int left, int top, int right, int bottom) {
   const int b = std::clamp(bottom, 0, height_);
   if (l >= r || t >= b) return;
   const Colour colour = PaintableColour(brush.colour);
-  Colour* line = rowToWrite(t);
-  for (int y = t; y < b; ++y, line += width_)
-    std::fill(line + l, line + r, colour);
-  changed(l, t, r, b);
+  // Only the part of a row that differs is written: pixels that have the colour already are
+  // not recorded as changed, and a raster whose pixels all match stays shared with its copies.
+  for (int y = t; y < b; ++y) {
+    const Colour* current = row(y);
+    const int first = row_scan::EndOfRun(current, l, r, colour);
+    if (first == r) continue;
+    const int end = row_scan::StartOfRun(current, r, first, colour);
+    Colour* line = rowToWrite(y);
+    std::fill(line + first, line + end, colour);
+    changed(first, y, end, y + 1);
+  }
 }
 
 void Raster::moveTo(int x, int y) {

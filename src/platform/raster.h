@@ -75,6 +75,7 @@ class Raster {
   Brush brush;
 
   // Fills left <= x < right, top <= y < bottom with the brush. Reversed edges fill nothing.
+  // Pixels that have the brush's colour already are left as they are.
   void fillRect(int left, int top, int right, int bottom);
 
   // Line from the current position to (x, y) with the pen; the end point becomes the current

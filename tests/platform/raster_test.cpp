@@ -384,9 +384,13 @@ TEST(Raster, CopiesShareStorageButBehaveAsIndependent) {
   EXPECT_EQ(original.pixel(1, 1), clWhite);
   EXPECT_EQ(copy.pixel(1, 1), clRed);
   Raster third = copy;
+  third.fillRect(2, 2, 8, 8);  // white over white: nothing to write, still shared
+  EXPECT_TRUE(third.sharesPixelsWith(copy));
   third.brush.colour = clBlue;
   third.fillRect(0, 0, 8, 8);
+  EXPECT_FALSE(third.sharesPixelsWith(copy));
   EXPECT_EQ(copy.pixel(0, 0), clWhite);
+  EXPECT_EQ(third.pixel(7, 7), clBlue);
 }
 
 // A view repaints only what takeChanges reports: it must cover every changed pixel, stay within
@@ -425,6 +429,12 @@ TEST(Raster, ChangesCoverEveryPixelAnOperationWrites) {
        },
        {17, 11, 18, 12}},
       {"copy of equal pixels", [&stored](Raster& r) { r.draw(0, 0, stored); }, {}},
+      {"fill over its own colour",
+       [](Raster& r) { r.brush.colour = clNavy, r.fillRect(5, 5, 9, 9); },
+       {}},
+      {"fill partly over its own colour",
+       [](Raster& r) { r.brush.colour = clNavy, r.fillRect(5, 5, 12, 7); },
+       {9, 5, 12, 7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.operation);
