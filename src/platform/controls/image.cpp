@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kBandRows = 48;
+
 // The screen value of a raster pixel: opaque, or fully transparent for white when white is
 // see-through.
 QRgb ScreenPixel(Colour c, bool whiteIsTransparent) {
@@ -196,8 +198,15 @@ void TImage::paintEvent(QPaintEvent* event) {
     if (Stretch) {
       painter.drawImage(rect(), shown_);
     } else {
+      // In bands of kBandRows: Qt's raster engine hands a blend of many rows to its thread
+      // pool, and waking the pool's threads costs more than the rows take here (a long diagonal
+      // rubber band repaints in half the time on this thread).
       const QRect area = event->rect() & shown_.rect();
-      painter.drawImage(area.topLeft(), shown_, area);
+      for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+        const QRect band(area.left(), top, area.width(),
+                         std::min(kBandRows, area.bottom() + 1 - top));
+        painter.drawImage(band.topLeft(), shown_, band);
+      }
     }
   } else if (const Icon* icon = IconPicture(); icon && icon->isValid()) {
     // Drawn by its AND and XOR bits over the background that shows through it.
