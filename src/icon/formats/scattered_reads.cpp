@@ -52,10 +52,14 @@ class Ring {
   }
 
   // Reads a batch of at most kRingEntries pieces. Every read it submitted has come back before
-  // it looks at the results, which may throw.
+  // it looks at the results, which may throw; the memory it needs is taken before the first
+  // entry is prepared, so that nothing can throw while an entry waits in the ring.
   void ReadBatch(int fd, std::span<FilePiece> batch, bool& failed) {
     std::vector<std::size_t> queued;  // indexes into batch, in submission order
     std::vector<std::size_t> aside;   // read one by one afterwards
+    std::vector<int> results(batch.size(), 0);
+    queued.reserve(batch.size());
+    aside.reserve(batch.size());
     for (std::size_t i = 0; i < batch.size(); ++i) {
       FilePiece& piece = batch[i];
       piece.done = 0;
@@ -80,7 +84,6 @@ class Ring {
       if (n <= 0) break;
       submitted += static_cast<std::size_t>(n);
     }
-    std::vector<int> results(batch.size(), 0);
     for (std::size_t reaped = 0; reaped < submitted; ++reaped) {
       io_uring_cqe* completion = nullptr;
       int waited = io_uring_wait_cqe(&ring_, &completion);
