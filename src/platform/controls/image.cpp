@@ -90,11 +90,8 @@ class ImageRepaintQueue : public QObject {
  protected:
   bool event(QEvent* event) override {
     if (event->type() != QEvent::User) return QObject::event(event);
-    for (const QPointer<TImage>& image : std::exchange(images_, {})) {
-      if (!image) continue;
-      image->repaintPending_ = false;
-      image->RepaintChanges();
-    }
+    for (const QPointer<TImage>& image : std::exchange(images_, {}))
+      if (image) image->RepaintChanges();
     return true;
   }
 
@@ -168,10 +165,13 @@ QRect TImage::OnControl(const PixelBounds& bounds) const {
       .adjusted(-1, -1, 1, 1);
 }
 
+// The pending repaint: still pending while the shown image is refreshed, so that the refresh
+// asks for no other.
 void TImage::RepaintChanges() {
   if (Bitmap()) RefreshShownImage();
   if (!screenStale_.isEmpty()) update(OnControl(screenStale_));
   screenStale_ = {};
+  repaintPending_ = false;
 }
 
 // Brings the shown image up to date with the raster. The pixels that changed on screen wait in
