@@ -17,7 +17,7 @@
 namespace {
 
 // Reads only the rows of the corner, and in each only the bytes of its pixels, asking for all of
-// them at once. At most 32 rows of at most 128 bytes: the buffer does not follow the file.
+// them at once. The buffer is sized by the corner (the region asked for), never by the file.
 void ReadUncompressed(ByteSource& source, const BitmapLayout& layout, const DibRowUnpacker& colours,
                       Raster& corner) {
   const std::uint64_t stride = DibRowStride(layout.width, layout.bitsPerPixel);
