@@ -36,12 +36,6 @@ void TIconDraw::FillRegion() {
   }
   overlay.brush.colour = clBlack;
   overlay.floodFillSurface(state_.AnchorX, state_.AnchorY, clSilver);
-  for (int cy = 0; cy < kCellsPerSide; ++cy) {
-    for (int cx = 0; cx < kCellsPerSide; ++cx) {
-      if (overlay.pixel(CellCentre(cx), CellCentre(cy)) != clBlack) continue;
-      const TRect& r = state_.CellRects[CellIndex(cx, cy)];
-      surface.fillRect(r.Left, r.Top, r.Right, r.Bottom);
-    }
-  }
+  PaintCellsMarked(clBlack);
   WipeOverlay();
 }

@@ -113,15 +113,21 @@ void TIconDraw::ImOvrMouseUp(MouseButton, ShiftState, int, int) {
   BuildIcon();
 }
 
-// Paints every cell whose centre is silver on the overlay. Only the 32 × 32 cell centres are
-// read: the overlay's extra column and row never paint anything.
+// Paints every cell whose centre is silver on the overlay.
 void TIconDraw::CommitOverlay() {
+  PaintCellsMarked(clSilver);
+}
+
+// Paints, in the paint colour, every cell whose centre on the overlay is `mark`. Only the
+// 32 × 32 cell centres are read: the overlay's extra column and row never paint anything.
+void TIconDraw::PaintCellsMarked(Colour mark) {
   const Raster& overlay = ImOvr->Canvas();
+  Raster& surface = Image1->Canvas();
   for (int cy = 0; cy < kCellsPerSide; ++cy) {
     for (int cx = 0; cx < kCellsPerSide; ++cx) {
-      if (overlay.pixel(CellCentre(cx), CellCentre(cy)) != clSilver) continue;
+      if (overlay.pixel(CellCentre(cx), CellCentre(cy)) != mark) continue;
       const TRect& r = state_.CellRects[CellIndex(cx, cy)];
-      Image1->Canvas().fillRect(r.Left, r.Top, r.Right, r.Bottom);
+      surface.fillRect(r.Left, r.Top, r.Right, r.Bottom);
     }
   }
 }
