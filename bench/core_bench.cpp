@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "icon/composition.h"
-#include "icon/formats/icon_file.h"
-#include "icon/icon_save.h"
-#include "icon/open_picture.h"
-#include "platform/raster.h"
+#include "picture/composition.h"
+#include "codecs/icon_file.h"
+#include "pipeline/icon_save.h"
+#include "pipeline/open_picture.h"
+#include "picture/raster.h"
 #include "support/file_builders.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <QTest>
 #include <fstream>
 
-#include "app/icon_draw.h"
-#include "icon/composition.h"
-#include "icon/formats/icon_file.h"
+#include "window/icon_draw.h"
+#include "picture/composition.h"
+#include "codecs/icon_file.h"
 #include "platform/dialogs.h"
 #include "platform/system_metrics.h"
 #include "support/tool_buttons.h"
@@ -185,7 +185,7 @@ void BM_OpenIcon(benchmark::State& state) {
   Raster drawing(32, 32, clWhite);
   drawing.setPixel(3, 5, clRed);
   const std::vector<std::uint8_t> bytes =
-      EncodeIconFile(ComposeIconImage(drawing, clWhite, StandardIconSize()));
+      EncodeIconFile(ComposeIconImage(drawing, clWhite, IconSize{}));
   std::ofstream(path.toStdString(), std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));

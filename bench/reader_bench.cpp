@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "icon/composition.h"
-#include "icon/formats/dib.h"
-#include "icon/formats/icon_file.h"
-#include "icon/open_picture.h"
-#include "platform/system_metrics.h"
+#include "picture/composition.h"
+#include "codecs/dib.h"
+#include "codecs/icon_file.h"
+#include "pipeline/open_picture.h"
 #include "support/file_builders.h"
 
 namespace {
@@ -57,7 +56,7 @@ struct Files {
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
         drawing.setPixel(x, y, kStandardPalette[(x * 3 + y) % 16]);
-    Write(icon, EncodeIconFile(ComposeIconImage(drawing, clWhite, StandardIconSize())));
+    Write(icon, EncodeIconFile(ComposeIconImage(drawing, clWhite, IconSize{})));
     const std::uint64_t smallStride = (32 * 24 + 31) / 32 * 4;
     Write(smallBitmap, BitmapHeader(32, 32), static_cast<off_t>(54 + smallStride * 32));
     const std::uint64_t stride = (20000ull * 24 + 31) / 32 * 4;

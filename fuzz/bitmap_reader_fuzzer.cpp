@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "icon/formats/bitmap_reader.h"
-#include "platform/platform_error.h"
+#include "codecs/bitmap_reader.h"
+#include "picture/platform_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemorySource source({data, size});

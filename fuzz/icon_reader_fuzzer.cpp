@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "icon/formats/icon_reader.h"
-#include "platform/platform_error.h"
+#include "codecs/icon_reader.h"
+#include "picture/platform_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemorySource source({data, size});
   try {
-    const Icon icon = ReadIcon(source);
+    const Icon icon = ReadIcon(source, {}, kTrueColourDisplay);
     Raster target(32, 32);
     DrawIconAt(target, 0, 0, icon);
   } catch (const PlatformError&) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../tests/support/file_builders.h"
-#include "icon/formats/dib.h"
+#include "codecs/dib.h"
 
 using namespace file_builders;
 

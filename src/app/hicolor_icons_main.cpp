@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_icon.h"
+#include "window/app_icon.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

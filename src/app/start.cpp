@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "app/command_line.h"
-#include "app/icon_draw.h"
-#include "icon/formats/safe_file.h"
+#include "window/icon_draw.h"
+#include "files/safe_file.h"
 #include "platform/application.h"
 
 int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {

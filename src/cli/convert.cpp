@@ -8,15 +8,14 @@
 #include <optional>
 #include <variant>
 
-#include "icon/composition.h"
-#include "icon/formats/bitmap_writer.h"
-#include "icon/formats/icon_file.h"
-#include "icon/formats/safe_file.h"
-#include "icon/formats/safe_folder_write.h"
-#include "icon/open_picture.h"
-#include "platform/colour.h"
-#include "platform/platform_error.h"
-#include "platform/system_metrics.h"
+#include "picture/composition.h"
+#include "codecs/bitmap_writer.h"
+#include "codecs/icon_file.h"
+#include "files/safe_file.h"
+#include "files/safe_folder_write.h"
+#include "pipeline/open_picture.h"
+#include "picture/colour.h"
+#include "picture/platform_error.h"
 
 namespace {
 
@@ -145,7 +144,7 @@ std::vector<std::uint8_t> ConvertedBytes(const std::string& input, const std::st
   const OpenedPicture opened = ReadPictureForOpen(input, transparent);
   if (extension == ".ICO") {
     // The drawing's cells are the picture, so the preview is the picture itself.
-    const Icon icon(ComposeIconImage(opened.picture, transparent, StandardIconSize()));
+    const Icon icon(ComposeIconImage(opened.picture, transparent, IconSize{}));
     return *IconFileImage(icon);
   }
   return EncodeBitmap24(opened.picture);

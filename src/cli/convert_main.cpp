@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/convert.h"
-#include "icon/formats/safe_file.h"
+#include "files/safe_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/platform_error.h"
+#include "picture/platform_error.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "platform/platform_error.h"
+#include "picture/platform_error.h"
 
 // The application's title, which the program never sets: the program file's name without its
 // folder, cut at its first full stop, every character after the first in lower case.

@@ -5,18 +5,15 @@
 
 #include <cstdint>
 
-#include "platform/colour.h"
-
-struct IconSize {
-  int width = 32;
-  int height = 32;
-};
+#include "codecs/icon_reader.h"
+#include "picture/colour.h"
+#include "picture/icon.h"
 
 struct SystemMetrics {
   IconSize standardIconSize;
   // D: 2 to the power (display bits mod 32) kept to 16 bits, 0 for 24 bits. 1 on a
   // 32-bit display.
-  std::uint16_t displayColourCount = 1;
+  std::uint16_t displayColourCount = kTrueColourDisplay;
   Colour windowTextColour = clBlack;
 };
 

@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <iostream>
 
-#include "app/icon_draw.h"
+#include "window/icon_draw.h"
 #include "app/start.h"
 #include "platform/application.h"
 

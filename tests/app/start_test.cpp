@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QProcess>
 
-#include "editor/cell_geometry.h"
-#include "icon/formats/bitmap_writer.h"
-#include "platform/colour.h"
+#include "picture/cell_geometry.h"
+#include "codecs/bitmap_writer.h"
+#include "picture/colour.h"
 #include "support/temporary_folder.h"
 
 namespace {

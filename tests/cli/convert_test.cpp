@@ -23,11 +23,10 @@
 #include <vector>
 
 #include "cli/messages.h"
-#include "icon/composition.h"
-#include "icon/formats/dib.h"
-#include "icon/formats/icon_file.h"
-#include "platform/platform_error.h"
-#include "platform/system_metrics.h"
+#include "picture/composition.h"
+#include "codecs/dib.h"
+#include "codecs/icon_file.h"
+#include "picture/platform_error.h"
 #include "support/captured_console.h"
 #include "support/file_builders.h"
 #include "support/temporary_folder.h"
@@ -122,7 +121,7 @@ Bytes BitmapOf(const Raster& picture) {
 
 // The file the editor's Save writes once its cells hold `drawing`.
 Bytes SaveOf(const Raster& drawing, Colour transparent) {
-  return *IconFileImage(Icon(ComposeIconImage(drawing, transparent, StandardIconSize())));
+  return *IconFileImage(Icon(ComposeIconImage(drawing, transparent, IconSize{})));
 }
 
 QImage ReadWithQt(const std::string& path, const char* format) {

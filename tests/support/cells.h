@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/cell_geometry.h"
-#include "platform/raster.h"
+#include "picture/cell_geometry.h"
+#include "picture/raster.h"
 
 using CellRows = std::vector<std::string>;
 

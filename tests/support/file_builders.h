@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/colour.h"
+#include "picture/colour.h"
 
 namespace file_builders {
 

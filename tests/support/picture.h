@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster.h"
+#include "picture/raster.h"
 
 // '#' where the raster holds `ink`, '.' elsewhere.
 inline std::vector<std::string> Picture(const Raster& r, Colour ink = clBlack) {

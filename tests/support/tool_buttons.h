@@ -1,7 +1,7 @@
 // The tool button that selects each tool code.
 #pragma once
 
-#include "app/icon_draw.h"
+#include "window/icon_draw.h"
 
 inline TSpeedButton* ToolButtonOf(const TIconDraw& w, int tool) {
   switch (tool) {

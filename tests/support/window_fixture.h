@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/icon_draw.h"
+#include "window/icon_draw.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 

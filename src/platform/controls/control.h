@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/colour.h"
+#include "picture/colour.h"
 
 enum class MouseButton { Left, Right, Middle };
 

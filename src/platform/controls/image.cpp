@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/row_scan.h"
+#include "picture/row_scan.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/controls/control.h"
-#include "platform/icon.h"
-#include "platform/raster.h"
+#include "picture/icon.h"
+#include "picture/raster.h"
 
 class TImage : public Control {
  public:

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/controls/control.h"
-#include "platform/raster.h"
+#include "picture/raster.h"
 
 class TSpeedButton : public Control {
  public:

@@ -1,0 +1,10 @@
+// The bitmap file the converter writes: uncompressed, 24 bits per pixel, rows bottom-up, a
+// 14-byte file header and a 40-byte info header (3126 bytes for 32 × 32).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "picture/raster.h"
+
+std::vector<std::uint8_t> EncodeBitmap24(const Raster& picture);

@@ -1,0 +1,162 @@
+#include "codecs/icon_file.h"
+
+#include <array>
+#include <cstddef>
+
+#include "codecs/dib.h"
+#include "codecs/little_endian_writer.h"
+#include "picture/platform_error.h"
+
+namespace {
+
+constexpr std::uint32_t kFileHeaderSize = 6;
+constexpr std::uint32_t kDirectoryEntrySize = 16;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kColourTableSize = 4 * kStandardPalette.size();
+constexpr std::uint32_t kColourBits = 4;
+
+int SquaredDistance(Colour a, Colour b) {
+  const int red = RedOf(a) - RedOf(b);
+  const int green = GreenOf(a) - GreenOf(b);
+  const int blue = BlueOf(a) - BlueOf(b);
+  return red * red + green * green + blue * blue;
+}
+
+// Every component of a table colour is one of these levels.
+constexpr std::array<std::uint8_t, 4> kTableLevels = {0x00, 0x80, 0xC0, 0xFF};
+constexpr std::uint8_t kNoLevel = 4;
+constexpr std::uint8_t kNotInTable = 0xFF;
+
+// The level number of each component value, kNoLevel for the values no table colour has.
+constexpr std::array<std::uint8_t, 256> kLevelOf = [] {
+  std::array<std::uint8_t, 256> levelOf{};
+  levelOf.fill(kNoLevel);
+  for (std::uint8_t level = 0; level < kTableLevels.size(); ++level)
+    levelOf[kTableLevels[level]] = level;
+  return levelOf;
+}();
+
+constexpr std::size_t LevelsKey(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return red * 16 + green * 4 + blue;
+}
+
+// The table index of each combination of three levels, kNotInTable where there is none.
+constexpr std::array<std::uint8_t, 64> kIndexOfLevels = [] {
+  std::array<std::uint8_t, 64> indexOf{};
+  indexOf.fill(kNotInTable);
+  for (std::uint8_t i = 0; i < kStandardPalette.size(); ++i) {
+    const Colour c = kStandardPalette[i];
+    indexOf[LevelsKey(kLevelOf[RedOf(c)], kLevelOf[GreenOf(c)], kLevelOf[BlueOf(c)])] = i;
+  }
+  return indexOf;
+}();
+
+// Appends `height` zeroed rows of `stride` bytes, bottom row first, and lets
+// `fillRow(row, y)` set the bits of the pixels of row y.
+template <typename FillRow>
+void AppendRowsBottomUp(std::vector<std::uint8_t>& out, int height, std::size_t stride,
+                        FillRow fillRow) {
+  for (int y = height - 1; y >= 0; --y) {
+    const std::size_t rowStart = out.size();
+    out.resize(rowStart + stride, 0);
+    fillRow(out.data() + rowStart, y);
+  }
+}
+
+}  // namespace
+
+std::uint8_t NearestPaletteIndex(Colour colour) {
+  std::uint8_t best = 0;
+  for (std::uint8_t i = 1; i < kStandardPalette.size(); ++i) {
+    if (SquaredDistance(colour, kStandardPalette[i]) <
+        SquaredDistance(colour, kStandardPalette[best]))
+      best = i;
+  }
+  return best;
+}
+
+std::uint8_t PaletteIndexOf(Colour colour) {
+  const std::uint8_t red = kLevelOf[RedOf(colour)];
+  const std::uint8_t green = kLevelOf[GreenOf(colour)];
+  const std::uint8_t blue = kLevelOf[BlueOf(colour)];
+  if ((red | green | blue) < kNoLevel) {
+    const std::uint8_t index = kIndexOfLevels[LevelsKey(red, green, blue)];
+    if (index != kNotInTable) return index;
+  }
+  return NearestPaletteIndex(colour);
+}
+
+std::vector<std::uint8_t> EncodeIconFile(const IconImage& image) {
+  const Raster& colour = image.colour;
+  const Raster& mask = image.mask;
+  const int width = colour.width();
+  const int height = colour.height();
+
+  // Every size and offset first.
+  const auto colourStride = static_cast<std::uint32_t>(DibRowStride(width, kColourBits));
+  const auto maskStride = static_cast<std::uint32_t>(DibRowStride(width, 1));
+  const std::uint32_t colourImageSize = colourStride * height;
+  const std::uint32_t maskSize = maskStride * height;
+  const std::uint32_t imageOffset = kFileHeaderSize + kDirectoryEntrySize;
+  const std::uint32_t imageSize = kInfoHeaderSize + kColourTableSize + colourImageSize + maskSize;
+
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(imageOffset + imageSize);
+  LittleEndianWriter out(bytes);
+
+  // File header.
+  out.u16(0);  // reserved
+  out.u16(1);  // type: icon
+  out.u16(1);  // number of images
+
+  // Directory entry.
+  out.u8(width & 0xFF);
+  out.u8(height & 0xFF);
+  out.u16(1 * kColourBits);  // colours: planes × bits per pixel, as the bitmap's header gives it
+  out.u16(0);                // reserved (where other writers put the planes)
+  out.u16(0);                // reserved (where other writers put the bit count)
+  out.u32(imageSize);
+  out.u32(imageOffset);
+
+  // Bitmap header of the colour image; the height covers the colour image and the mask.
+  out.u32(kInfoHeaderSize);
+  out.u32(width);
+  out.u32(2 * height);
+  out.u16(1);  // planes
+  out.u16(kColourBits);
+  out.u32(0);                // compression: none
+  out.u32(colourImageSize);  // the colour image alone, not the mask
+  out.u32(0);                // horizontal resolution
+  out.u32(0);                // vertical resolution
+  out.u32(0);                // colours used: the full table
+  out.u32(0);                // important colours
+
+  for (Colour c : kStandardPalette) {
+    out.u8(BlueOf(c));
+    out.u8(GreenOf(c));
+    out.u8(RedOf(c));
+    out.u8(0);
+  }
+
+  AppendRowsBottomUp(bytes, height, colourStride, [&](std::uint8_t* row, int y) {
+    const Colour* pixels = colour.row(y);
+    for (int x = 0; x < width; ++x)
+      row[x / 2] |= PaletteIndexOf(pixels[x]) << (x % 2 == 0 ? 4 : 0);
+  });
+  // The mask is the colour image's size; pixel() keeps a smaller one safe all the same.
+  const bool maskFits = mask.width() >= width && mask.height() >= height;
+  AppendRowsBottomUp(bytes, height, maskStride, [&](std::uint8_t* row, int y) {
+    const Colour* pixels = maskFits ? mask.row(y) : nullptr;
+    for (int x = 0; x < width; ++x)
+      if ((pixels ? pixels[x] : mask.pixel(x, y)) != clBlack) row[x / 8] |= 0x80 >> (x % 8);
+  });
+  return bytes;
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> IconFileImage(const Icon& icon) {
+  if (auto cached = icon.cachedFileImage()) return cached;
+  if (!icon.isValid()) throw PlatformError("Icon image is not valid");
+  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(EncodeIconFile(icon.image()));
+  icon.cacheFileImage(bytes);
+  return bytes;
+}

@@ -1,0 +1,26 @@
+#include "picture/composition.h"
+
+#include <algorithm>
+
+namespace {
+// The preview covers the drawing's 32 × 32 cells, one pixel per cell.
+constexpr int kDrawingSize = 32;
+}  // namespace
+
+IconImage ComposeIconImage(const Raster& preview, Colour transparentColour, IconSize size) {
+  IconImage image{Raster(size.width, size.height, clWhite),
+                  Raster(size.width, size.height, clBlack)};
+  const int width = std::min(image.colour.width(), kDrawingSize);
+  const int height = std::min(image.colour.height(), kDrawingSize);
+  for (int y = 0; y < height; ++y) {
+    Colour* mask = image.mask.mutableRow(y);
+    Colour* colour = image.colour.mutableRow(y);
+    for (int x = 0; x < width; ++x) {
+      const Colour pixel = preview.pixel(x, y);
+      if (pixel == transparentColour) continue;
+      mask[x] = clBlack;
+      colour[x] = PaintableColour(pixel);
+    }
+  }
+  return image;
+}

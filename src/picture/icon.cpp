@@ -1,0 +1,42 @@
+#include "picture/icon.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+Icon::Icon(IconImage image) : state_(std::make_shared<State>(State{std::move(image), nullptr})) {}
+
+std::shared_ptr<const std::vector<std::uint8_t>> Icon::cachedFileImage() const {
+  return state_ ? state_->fileImage : nullptr;
+}
+
+void Icon::cacheFileImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes) const {
+  if (state_) state_->fileImage = std::move(bytes);
+}
+
+void DrawIconAt(Raster& target, int x, int y, const Icon& icon) {
+  if (!icon.isValid()) return;
+  const IconImage& image = icon.image();
+  // The icon's pixels that land on the target, walked row by row (bounds in 64 bits: any x, y).
+  const auto clip = [](std::int64_t value, int size) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, 0, size));
+  };
+  const int firstColumn = clip(-std::int64_t{x}, image.colour.width());
+  const int endColumn = clip(std::int64_t{target.width()} - x, image.colour.width());
+  const int firstRow = clip(-std::int64_t{y}, image.colour.height());
+  const int endRow = clip(std::int64_t{target.height()} - y, image.colour.height());
+  if (firstColumn >= endColumn) return;
+  // The mask has the colour image's size; pixel() keeps a smaller one safe all the same.
+  const bool maskFits =
+      image.mask.width() >= image.colour.width() && image.mask.height() >= image.colour.height();
+  for (int j = firstRow; j < endRow; ++j) {
+    Colour* out = target.mutableRow(y + j);
+    const Colour* colour = image.colour.row(j);
+    const Colour* mask = maskFits ? image.mask.row(j) : nullptr;
+    for (int i = firstColumn; i < endColumn; ++i) {
+      const Colour maskPixel = mask ? mask[i] : image.mask.pixel(i, j);
+      const Colour m = maskPixel == clBlack ? 0 : 0xFFFFFF;
+      out[x + i] = PaintableColour((out[x + i] & m) ^ colour[i]);
+    }
+  }
+}

@@ -1,0 +1,320 @@
+#include "picture/raster.h"
+
+#include "picture/row_scan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+// Clamps a 64-bit coordinate into [lo, hi].
+int ClampTo(std::int64_t v, int lo, int hi) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
+}
+
+// Number of segments for an ellipse outline: chords short enough that none strays more than
+// 1/64 pixel from the ellipse. A chord spanning an angle step d lies within d²·max(a, b)/8 of it.
+int EllipseSegments(double a, double b) {
+  const double segments = 2 * std::numbers::pi * std::sqrt(8 * std::max(a, b));
+  return static_cast<int>(std::clamp(std::ceil(segments), 16.0, 4096.0));
+}
+
+}  // namespace
+
+Raster::Raster(int width, int height, Colour fill)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+  if (width_ == 0 || height_ == 0) {
+    width_ = height_ = 0;
+    return;
+  }
+  pixels_ = std::make_shared<std::vector<Colour>>(
+      static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), PaintableColour(fill));
+}
+
+PixelBounds Raster::takeChanges() {
+  return std::exchange(changes_, PixelBounds{});
+}
+
+void Raster::copyPixels() {
+  pixels_ = std::make_shared<std::vector<Colour>>(*pixels_);
+}
+
+bool Raster::sharesPixelsWith(const Raster& other) const {
+  return pixels_ != nullptr && pixels_ == other.pixels_;
+}
+
+void Raster::fillRect(int left, int top, int right, int bottom) {
+  const int l = std::clamp(left, 0, width_);
+  const int r = std::clamp(right, 0, width_);
+  const int t = std::clamp(top, 0, height_);
+  const int b = std::clamp(bottom, 0, height_);
+  if (l >= r || t >= b) return;
+  const Colour colour = PaintableColour(brush.colour);
+  // Only the part of a row that differs is written: pixels that have the colour already are
+  // not recorded as changed, and a raster whose pixels all match stays shared with its copies.
+  for (int y = t; y < b; ++y) {
+    const Colour* current = row(y);
+    const int first = row_scan::EndOfRun(current, l, r, colour);
+    if (first == r) continue;
+    const int end = row_scan::StartOfRun(current, r, first, colour);
+    Colour* line = rowToWrite(y);
+    std::fill(line + first, line + end, colour);
+    changed(first, y, end, y + 1);
+  }
+}
+
+void Raster::moveTo(int x, int y) {
+  penX_ = x;
+  penY_ = y;
+}
+
+void Raster::lineTo(int x, int y) {
+  const int x0 = penX_;
+  const int y0 = penY_;
+  moveTo(x, y);
+  if (pen.width > 1) {
+    strokePath({{double(x0), double(y0)}, {double(x), double(y)}}, false);
+    return;
+  }
+  // A 1-pixel line: one pixel per step along the longer axis, the end point left out. Only the
+  // steps that land inside the raster are walked, so far-away end points cost nothing.
+  const std::int64_t dx = std::int64_t{x} - x0;
+  const std::int64_t dy = std::int64_t{y} - y0;
+  const bool alongX = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t major = alongX ? std::llabs(dx) : std::llabs(dy);
+  if (major == 0) return;
+  const std::int64_t minor = alongX ? dy : dx;
+  const int majorStart = alongX ? x0 : y0;
+  const int majorSign = (alongX ? dx : dy) > 0 ? 1 : -1;
+  const int majorLimit = alongX ? width_ : height_;
+  // Steps k = 0 .. major-1 visit majorStart + k·majorSign; keep those within [0, majorLimit).
+  std::int64_t firstStep = 0;
+  std::int64_t lastStep = major - 1;
+  if (majorSign > 0) {
+    firstStep = std::max<std::int64_t>(firstStep, -std::int64_t{majorStart});
+    lastStep = std::min<std::int64_t>(lastStep, std::int64_t{majorLimit} - 1 - majorStart);
+  } else {
+    firstStep = std::max<std::int64_t>(firstStep, std::int64_t{majorStart} - (majorLimit - 1));
+    lastStep = std::min<std::int64_t>(lastStep, majorStart);
+  }
+  const Colour colour = PaintableColour(pen.colour);
+  for (std::int64_t k = firstStep; k <= lastStep; ++k) {
+    // Minor offset rounded to nearest, halves away from the start.
+    const std::int64_t scaled = 2 * k * std::llabs(minor) + major;
+    const std::int64_t offset = (scaled / (2 * major)) * (minor < 0 ? -1 : 1);
+    const std::int64_t m = majorStart + k * majorSign;
+    const std::int64_t n = (alongX ? y0 : x0) + offset;
+    const std::int64_t px = alongX ? m : n;
+    const std::int64_t py = alongX ? n : m;
+    if (px >= 0 && py >= 0 && px < width_ && py < height_) setPixel(int(px), int(py), colour);
+  }
+}
+
+// The pixels of one row within the radius of a segment form one run, since the stroke of a
+// segment is convex: the hull of the row's chords through the discs around its ends and through
+// the band beside it. Each row's run is found from those chords, so the cost is a few operations
+// per row of a segment, not per pixel. A vertex's disc is taken once, with the segment that
+// starts there (and the open path's end with the last segment).
+void Raster::strokePath(const std::vector<Point>& points, bool closed) {
+  if (isEmpty() || points.empty()) return;
+  const double radius = std::max(pen.width, 1) / 2.0;
+  const Colour colour = PaintableColour(pen.colour);
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  const std::size_t segments = closed ? points.size() : std::max<std::size_t>(points.size() - 1, 1);
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Point p = points[i];
+    const Point q = points[(i + 1) % points.size()];
+    const bool endDisc = !closed && i + 1 == segments;
+    const int top = ClampTo(std::int64_t(std::floor(std::min(p.y, q.y) - radius)), 0, height_);
+    const int bottom =
+        ClampTo(std::int64_t(std::ceil(std::max(p.y, q.y) + radius)) + 1, 0, height_);
+    // The band: 0 <= along(x) <= length² and |across(x)| <= radius·length, where along and
+    // across are linear in x along a row.
+    const double dx = q.x - p.x;
+    const double dy = q.y - p.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    const double reach = radius * std::sqrt(lengthSquared);
+    const double inverseDx = 1 / dx;
+    const double inverseDy = 1 / dy;
+    for (int y = top; y < bottom; ++y) {
+      double low = kNone;
+      double high = -kNone;
+      const auto disc = [&](Point centre) {
+        const double h = radius * radius - (y - centre.y) * (y - centre.y);
+        if (h < 0) return;
+        const double halfChord = std::sqrt(h);
+        low = std::min(low, centre.x - halfChord);
+        high = std::max(high, centre.x + halfChord);
+      };
+      disc(p);
+      if (endDisc) disc(q);
+      if (lengthSquared > 0) {
+        double bandLow = -kNone;
+        double bandHigh = kNone;
+        // Narrows the band to the x where lowest <= slope·x + offset <= highest.
+        const auto narrow = [&](double slope, double inverse, double offset, double lowest,
+                                double highest) {
+          if (slope == 0) {
+            if (offset < lowest || offset > highest) bandLow = kNone;
+            return;
+          }
+          const double a = (lowest - offset) * inverse;
+          const double b = (highest - offset) * inverse;
+          bandLow = std::max(bandLow, std::min(a, b));
+          bandHigh = std::min(bandHigh, std::max(a, b));
+        };
+        narrow(dx, inverseDx, dy * (y - p.y) - dx * p.x, 0, lengthSquared);
+        narrow(-dy, -inverseDy, dx * (y - p.y) + dy * p.x, -reach, reach);
+        if (bandLow <= bandHigh) {
+          low = std::min(low, bandLow);
+          high = std::max(high, bandHigh);
+        }
+      }
+      if (low > high) continue;
+      const int first = static_cast<int>(std::clamp(std::ceil(low), 0.0, double(width_)));
+      const int last = static_cast<int>(std::clamp(std::floor(high), -1.0, double(width_ - 1)));
+      if (first > last) continue;
+      Colour* line = rowToWrite(y);
+      std::fill(line + first, line + last + 1, colour);
+      changed(first, y, last + 1, y + 1);
+    }
+  }
+}
+
+void Raster::rectangle(int x1, int y1, int x2, int y2) {
+  const int left = std::min(x1, x2);
+  const int right = std::max(x1, x2);
+  const int top = std::min(y1, y2);
+  const int bottom = std::max(y1, y2);
+  // Interior: strictly inside the path.
+  fillRect(ClampTo(std::int64_t{left} + 1, 0, width_), ClampTo(std::int64_t{top} + 1, 0, height_),
+           right, bottom);
+  const double l = left, r = right, t = top, b = bottom;
+  strokePath({{l, t}, {r, t}, {r, b}, {l, b}}, true);
+}
+
+void Raster::ellipse(int x1, int y1, int x2, int y2) {
+  const double cx = (double(x1) + double(x2)) / 2;
+  const double cy = (double(y1) + double(y2)) / 2;
+  const double a = std::abs(double(x2) - double(x1)) / 2;
+  const double b = std::abs(double(y2) - double(y1)) / 2;
+  if (a > 0 && b > 0 && !isEmpty()) {
+    const Colour colour = PaintableColour(brush.colour);
+    const int top = ClampTo(std::int64_t(std::floor(cy - b)), 0, height_);
+    const int bottom = ClampTo(std::int64_t(std::ceil(cy + b)) + 1, 0, height_);
+    for (int y = top; y < bottom; ++y) {
+      const double v = (y - cy) / b;
+      if (v * v >= 1) continue;
+      // Inside when ((x-cx)/a)² + v² < 1: |x - cx| < a·sqrt(1 - v²).
+      const double half = a * std::sqrt(1 - v * v);
+      const auto inside = [&](int x) {
+        const double u = (x - cx) / a;
+        return u * u + v * v < 1;
+      };
+      // The estimate's ends are settled by the test itself, which grows with |x - cx|.
+      int left = ClampTo(std::int64_t(std::floor(cx - half)), 0, width_);
+      int right = ClampTo(std::int64_t(std::ceil(cx + half)), -1, width_ - 1);
+      while (left <= right && !inside(left))
+        ++left;
+      while (right >= left && !inside(right))
+        --right;
+      if (left > right) continue;
+      Colour* line = rowToWrite(y);
+      std::fill(line + left, line + right + 1, colour);
+      changed(left, y, right + 1, y + 1);
+    }
+  }
+  // The outline's path: n points on the ellipse at equal steps of the angle, the cosine and sine
+  // carried from step to step by a rotation.
+  const int n = EllipseSegments(a, b);
+  const double step = 2 * std::numbers::pi / n;
+  const double cosStep = std::cos(step);
+  const double sinStep = std::sin(step);
+  std::vector<Point> path(n);
+  double cosine = 1;
+  double sine = 0;
+  for (Point& point : path) {
+    point = {cx + a * cosine, cy + b * sine};
+    const double nextCosine = cosine * cosStep - sine * sinStep;
+    sine = sine * cosStep + cosine * sinStep;
+    cosine = nextCosine;
+  }
+  strokePath(path, true);
+}
+
+void Raster::floodFillSurface(int x, int y, Colour colour) {
+  const Colour paint = PaintableColour(brush.colour);
+  if (pixel(x, y) != colour || paint == colour) return;
+  // Scanline fill. A seed is a part start..end - 1 of a run of `colour`, found beside a run just
+  // filled on row fromY; the whole run is filled at once, so a seed whose start is paint already
+  // is done. Looking back at row fromY, the filled run's own pixels (fromLeft..fromRight) are
+  // paint now and need no second look.
+  struct Seed {
+    int start, end, y, fromY, fromLeft, fromRight;
+  };
+  std::vector<Seed> seeds{{x, x + 1, y, y, 0, -1}};
+  detach();
+  Colour* const pixels = pixels_->data();
+  while (!seeds.empty()) {
+    const Seed seed = seeds.back();
+    seeds.pop_back();
+    Colour* line = pixels + static_cast<std::size_t>(seed.y) * width_;
+    if (line[seed.start] != colour) continue;
+    const int left = row_scan::StartOfRun(line, seed.start, 0, colour);
+    const int right = row_scan::EndOfRun(line, seed.end, width_, colour) - 1;
+    std::fill(line + left, line + right + 1, paint);
+    changed(left, seed.y, right + 1, seed.y + 1);
+    // One seed per run of `colour` among the pixels first..last of row `next`.
+    const auto seedRuns = [&](int next, int first, int last) {
+      const Colour* beside = pixels + static_cast<std::size_t>(next) * width_;
+      using row_scan::EndOfRun, row_scan::NextOf;
+      for (int start = NextOf(beside, first, last + 1, colour); start <= last;) {
+        const int end = EndOfRun(beside, start, last + 1, colour);
+        seeds.push_back({start, end, next, seed.y, left, right});
+        start = NextOf(beside, end, last + 1, colour);
+      }
+    };
+    for (const int next : {seed.y - 1, seed.y + 1}) {
+      if (next < 0 || next >= height_) continue;
+      if (next != seed.fromY) {
+        seedRuns(next, left, right);
+      } else {
+        seedRuns(next, left, std::min(right, seed.fromLeft - 1));
+        seedRuns(next, std::max(left, seed.fromRight + 1), right);
+      }
+    }
+  }
+}
+
+void Raster::draw(int x, int y, const Raster& source) {
+  if (source.isEmpty() || isEmpty()) return;
+  const int firstColumn = ClampTo(-std::int64_t{x}, 0, source.width_);
+  const int lastColumn = ClampTo(std::int64_t{width_} - x, 0, source.width_);
+  const int firstRow = ClampTo(-std::int64_t{y}, 0, source.height_);
+  const int lastRow = ClampTo(std::int64_t{height_} - y, 0, source.height_);
+  if (firstColumn >= lastColumn) return;
+  // Only the columns and rows that change are recorded: restoring a picture that differs in a
+  // few pixels marks only those.
+  for (int sy = firstRow; sy < lastRow; ++sy) {
+    const Colour* from = source.row(sy) + firstColumn;
+    const Colour* to = row(y + sy) + x + firstColumn;
+    const int columns = lastColumn - firstColumn;
+    const int first = row_scan::FirstDifference(from, to, 0, columns);
+    if (first == columns) continue;
+    const int last = row_scan::EndOfDifferences(from, to, first, columns);
+    std::copy(from + first, from + last, rowToWrite(y + sy) + x + firstColumn + first);
+    changed(x + firstColumn + first, y + sy, x + firstColumn + last, y + sy + 1);
+  }
+}
+
+bool SamePixels(const Raster& a, const Raster& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y) {
+    if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y))) return false;
+  }
+  return true;
+}

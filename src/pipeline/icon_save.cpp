@@ -1,0 +1,9 @@
+#include "pipeline/icon_save.h"
+
+#include "codecs/icon_file.h"
+#include "files/safe_file.h"
+
+void SaveIconFile(const Icon& icon, const std::string& path) {
+  const auto fileImage = IconFileImage(icon);
+  WriteFileSafely(path, *fileImage);
+}

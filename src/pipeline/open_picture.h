@@ -1,0 +1,43 @@
+// Reading a picture file for the Open command: the choice by extension and the 32 × 32 scratch
+// picture whose pixels Open copies into the cells, one pixel per cell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "codecs/icon_reader.h"
+#include "picture/colour.h"
+#include "picture/icon.h"
+#include "picture/raster.h"
+
+// The extension of `path`: the text from the last of ".", "\", ":" and "/" to the end when that
+// character is a full stop, else empty; the letters a–z upper-cased, nothing else changed. A file
+// named ".ico" thus has the extension ".ICO", and a dotless file in a folder "a.b" none.
+std::string PictureExtension(const std::string& path);
+
+// What the system tells the icon reader: the standard icon size and the display's colour count.
+struct IconSystem {
+  IconSize iconSize;
+  std::uint16_t displayColourCount = kTrueColourDisplay;
+};
+
+// The icon in the file at `path`, read as ReadIcon reads it; also "Cannot open file <path>".
+Icon LoadIconFile(const std::string& path, const IconSystem& system = {});
+// The top-left corner of the bitmap at `path`, read as ReadBitmap reads it; also "Cannot open
+// file <path>".
+Raster LoadBitmapFile(const std::string& path, int regionWidth = 32, int regionHeight = 32);
+
+struct OpenedPicture {
+  Raster picture;  // always 32 × 32: the scratch picture that Open copies into the cells
+  Icon icon;       // the icon that was read, when the file was an icon (else invalid)
+};
+
+// Reads the picture at `path` by its extension into a fresh 32 × 32 scratch picture filled with
+// `transparentColour`: an icon (".ICO") is drawn onto it at (0, 0) by its mask and colour image;
+// a bitmap's (".BMP") top-left pixels are copied onto it, and the cells a smaller bitmap does not
+// cover keep `transparentColour`. The file is read completely before anything is returned, and
+// nothing carries over from one call to the next. Throws the reader's PlatformError, or
+// "Unknown picture file extension (<extension>)" for any other extension, without opening the
+// file.
+OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
+                                 const IconSystem& system = {});

@@ -1,0 +1,78 @@
+// The surface, its grid and cell table, the pencil, clearing and New.
+#include "window/icon_draw.h"
+
+namespace {
+
+void DrawGridLines(Raster& surface) {
+  surface.brush.colour = clBlack;
+  for (int x = 0; x < kSurfaceSize; x += kCellSize) {
+    surface.moveTo(x, 0);
+    surface.lineTo(x, kSurfaceSize);
+  }
+  for (int y = 0; y < kSurfaceSize; y += kCellSize) {
+    surface.moveTo(0, y);
+    surface.lineTo(kSurfaceSize, y);
+  }
+}
+
+// The white surface with its grid, drawn once.
+const Raster& BlankSurface() {
+  static const Raster blank = [] {
+    Raster surface(kSurfaceSize, kSurfaceSize, clWhite);
+    DrawGridLines(surface);
+    return surface;
+  }();
+  return blank;
+}
+
+}  // namespace
+
+void TIconDraw::DrawGrid() {
+  DrawGridLines(Image1->Canvas());
+}
+
+void TIconDraw::BuildCellRects() {
+  const Raster& surface = Image1->Canvas();
+  state_.CellRects = CellInteriors(surface.width(), surface.height());
+}
+
+// Fills the interior of the cell under (X, Y) with the paint colour; nothing off the surface.
+void TIconDraw::PaintCellAt(int X, int Y) {
+  const std::optional<int> cell = CellIndexAt(X, Y);
+  if (!cell) return;
+  const TRect& r = state_.CellRects[*cell];
+  Image1->Canvas().fillRect(r.Left, r.Top, r.Right, r.Bottom);
+}
+
+void TIconDraw::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
+  PushUndo();
+  if (state_.CurrentTool == ToolPencil) PaintCellAt(X, Y);
+}
+
+void TIconDraw::Image1MouseMove(ShiftState Shift, int X, int Y) {
+  if (Shift == ssLeft && state_.CurrentTool == ToolPencil) PaintCellAt(X, Y);
+}
+
+void TIconDraw::Image1MouseUp(MouseButton, ShiftState, int, int) {
+  UpdatePreview();
+  BuildIcon();
+}
+
+void TIconDraw::ClearDrawing() {
+  Raster& scratch = ImTrans->Canvas();
+  scratch.brush.colour = state_.TransparentColor;
+  scratch.fillRect(0, 0, 32, 32);
+  WipeOverlay();
+  // White with the grid, copied from a blank surface: only the cells that held a drawing change
+  // and are repainted.
+  Raster& surface = Image1->Canvas();
+  surface.draw(0, 0, BlankSurface());
+  surface.brush.colour = SaLMB->BrushColour();
+  UpdatePreview();
+  BuildIcon();
+}
+
+void TIconDraw::BuNewClick() {
+  PushUndo();
+  ClearDrawing();
+}

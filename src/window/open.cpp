@@ -1,0 +1,47 @@
+// The Open command: the dialog, the file read into a fresh scratch picture, and that picture
+// copied into the cells. The file is read completely before the drawing is touched, so a file
+// that cannot be read leaves the drawing, the previews, the scratch images and the undo history
+// as they were.
+#include <QFileInfo>
+
+#include "window/icon_draw.h"
+#include "pipeline/open_picture.h"
+#include "platform/system_metrics.h"
+
+void TIconDraw::BuOpenClick() {
+  if (OpenDialog1->Execute(this)) OpenPicture(OpenDialog1->FileName.toStdString());
+  UpdatePreview();
+  BuildIcon();
+}
+
+// Opening a file named at start: as if the dialog had answered with its full path.
+void TIconDraw::OpenFileAtStart(const QString& path) {
+  OpenDialog1->FileName = QFileInfo(path).absoluteFilePath();
+  OpenPicture(OpenDialog1->FileName.toStdString());
+  UpdatePreview();
+  BuildIcon();
+}
+
+void TIconDraw::OpenPicture(const std::string& path) {
+  const IconSystem system{StandardIconSize(), DisplayColourCount()};
+  OpenedPicture opened = ReadPictureForOpen(path, state_.TransparentColor, system);
+  ClearDrawing();
+  if (opened.icon.isValid()) ImLoad->SetIcon(std::move(opened.icon));
+  ImTrans->SetBitmap(std::move(opened.picture));
+  CopyScratchIntoCells();
+}
+
+// Each cell takes the colour of the scratch pixel at its own position; the surface's brush is
+// borrowed for the fills and given back the paint colour that SaLMB shows.
+void TIconDraw::CopyScratchIntoCells() {
+  const Raster& scratch = *ImTrans->Bitmap();
+  Raster& surface = Image1->Canvas();
+  for (int y = 0; y < kCellsPerSide; ++y) {
+    for (int x = 0; x < kCellsPerSide; ++x) {
+      const TRect& r = state_.CellRects[CellIndex(x, y)];
+      surface.brush.colour = scratch.pixel(x, y);
+      surface.fillRect(r.Left, r.Top, r.Right, r.Bottom);
+    }
+  }
+  surface.brush.colour = SaLMB->BrushColour();
+}

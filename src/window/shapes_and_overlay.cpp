@@ -1,0 +1,133 @@
+// The tool buttons, and the overlay through which the shape tools and the paint can work: a
+// 257 × 257 raster over the surface whose white pixels are see-through. A shape drag draws its
+// rubber band on it in silver; the release paints every cell whose centre is silver and leaves
+// the overlay white.
+#include "window/icon_draw.h"
+
+namespace {
+
+bool IsShapeTool(int tool) {
+  return tool == ToolRect || tool == ToolLine || tool == ToolBox || tool == ToolOval ||
+         tool == ToolOval2;
+}
+
+}  // namespace
+
+void TIconDraw::SelectTool(int tool, const TSpeedButton* button) {
+  state_.CurrentTool = tool;
+  ImOvr->setVisible(tool != ToolPencil);
+  ImTool->SetBitmap(button->ShownGlyph());
+}
+
+void TIconDraw::BuDrawClick() {
+  SelectTool(ToolPencil, BuDraw);
+}
+void TIconDraw::BuRectClick() {
+  SelectTool(ToolRect, BuRect);
+}
+void TIconDraw::BuLineClick() {
+  SelectTool(ToolLine, BuLine);
+}
+void TIconDraw::BuBoxClick() {
+  SelectTool(ToolBox, BuBox);
+}
+void TIconDraw::BuOvalClick() {
+  SelectTool(ToolOval, BuOval);
+}
+void TIconDraw::BuOval2Click() {
+  SelectTool(ToolOval2, BuOval2);
+}
+void TIconDraw::BuFillClick() {
+  SelectTool(ToolFill, BuFill);
+}
+
+// The figure of the current shape tool from the anchor to (x, y), outlined in `colour`; the
+// filled figures take it as their brush too. The empty ones keep the overlay's white brush, so
+// only their outline shows.
+void TIconDraw::DrawFigure(int x, int y, Colour colour) {
+  Raster& overlay = ImOvr->Canvas();
+  const int ax = state_.AnchorX;
+  const int ay = state_.AnchorY;
+  overlay.pen.colour = colour;
+  switch (state_.CurrentTool) {
+    case ToolLine:
+      overlay.moveTo(ax, ay);
+      overlay.lineTo(x, y);
+      break;
+    case ToolRect:
+      overlay.rectangle(ax, ay, x, y);
+      break;
+    case ToolBox:
+      overlay.brush.colour = colour;
+      overlay.rectangle(ax, ay, x, y);
+      break;
+    case ToolOval:
+      overlay.ellipse(ax, ay, x, y);
+      break;
+    case ToolOval2:
+      overlay.brush.colour = colour;
+      overlay.ellipse(ax, ay, x, y);
+      break;
+    default:
+      break;
+  }
+}
+
+// The whole overlay white again, its brush white.
+void TIconDraw::WipeOverlay() {
+  Raster& overlay = ImOvr->Canvas();
+  overlay.brush.colour = clWhite;
+  overlay.fillRect(0, 0, overlay.width(), overlay.height());
+}
+
+void TIconDraw::ImOvrMouseDown(MouseButton, ShiftState, int X, int Y) {
+  PushUndo();
+  state_.AnchorX = SnapToCellCentre(X);
+  state_.AnchorY = SnapToCellCentre(Y);
+  if (state_.CurrentTool == ToolFill) FillRegion();
+}
+
+// Each drawing move erases the previous band by drawing it again in white, then draws the new
+// one in silver. The anchor and the last point are never reset, so the first move of a drag
+// erases a figure from the new anchor to the previous drag's end: white on white.
+void TIconDraw::ImOvrMouseMove(ShiftState Shift, int X, int Y) {
+  const int x = SnapToCellCentre(X);
+  const int y = SnapToCellCentre(Y);
+  ImOvr->CanvasPen().width = kCellSize;
+  if (Shift != ssLeft || !IsShapeTool(state_.CurrentTool)) return;
+  DrawFigure(state_.LastX, state_.LastY, clWhite);
+  DrawFigure(x, y, clSilver);
+  state_.LastX = x;
+  state_.LastY = y;
+}
+
+// The release wipes the overlay rather than erasing the last figure: a press of another button
+// during a drag moves the anchor, and an erase from the new anchor would leave the old band's
+// silver behind, to be painted again by every later release.
+void TIconDraw::ImOvrMouseUp(MouseButton, ShiftState, int, int) {
+  if (IsShapeTool(state_.CurrentTool)) {
+    CommitOverlay();
+    WipeOverlay();
+  }
+  UpdatePreview();
+  BuildIcon();
+}
+
+// Paints every cell whose centre is silver on the overlay.
+void TIconDraw::CommitOverlay() {
+  PaintCellsMarked(clSilver);
+}
+
+// Paints, in the paint colour, every cell whose centre on the overlay is `mark`. Only the
+// 32 × 32 cell centres are read: the overlay's extra column and row never paint anything.
+void TIconDraw::PaintCellsMarked(Colour mark) {
+  const Raster& overlay = ImOvr->Canvas();
+  Raster& surface = Image1->Canvas();
+  for (int cy = 0; cy < kCellsPerSide; ++cy) {
+    for (int cx = 0; cx < kCellsPerSide; ++cx) {
+      if (overlay.pixel(CellCentre(cx), CellCentre(cy)) != mark) continue;
+      const TRect& r = state_.CellRects[CellIndex(cx, cy)];
+      surface.fillRect(r.Left, r.Top, r.Right, r.Bottom);
+    }
+  }
+}

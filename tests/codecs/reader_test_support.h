@@ -1,0 +1,59 @@
+// Helpers shared by the reader tests: pictures as rows of characters, a byte source that counts
+// what is read, and catching a reader's message.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "codecs/byte_source.h"
+#include "picture/platform_error.h"
+#include "picture/raster.h"
+
+namespace reader_test {
+
+// The raster as rows of characters, one per pixel, from `legend`; '?' for a colour not in it.
+inline std::vector<std::string> Picture(const Raster& r, const std::map<char, Colour>& legend) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < r.height(); ++y) {
+    std::string line;
+    for (int x = 0; x < r.width(); ++x) {
+      char c = '?';
+      for (const auto& [key, colour] : legend)
+        if (r.pixel(x, y) == colour) c = key;
+      line += c;
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+// The message of the PlatformError that `read` throws; "no error" when it throws none.
+inline std::string MessageOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const PlatformError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+// Bytes in memory that tally how many bytes the reader asked for.
+class CountingSource : public ByteSource {
+ public:
+  explicit CountingSource(std::span<const std::uint8_t> bytes) : inner_(bytes) {}
+  std::uint64_t size() const override { return inner_.size(); }
+  std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    requested += out.size();
+    return inner_.readAt(offset, out);
+  }
+  std::uint64_t requested = 0;
+
+ private:
+  MemorySource inner_;
+};
+
+}  // namespace reader_test

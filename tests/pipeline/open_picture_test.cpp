@@ -1,0 +1,309 @@
+#include "pipeline/open_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/file_builders.h"
+#include "picture/composition.h"
+#include "codecs/dib.h"
+#include "codecs/icon_file.h"
+#include "picture/platform_error.h"
+#include "support/temporary_folder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using PixelFunction = std::function<Colour(int x, int y)>;
+
+// A 24-bit bitmap file of width × height pixels, rows stored bottom-up or top-down.
+Bytes Bitmap24(int width, int height, bool topDown, const PixelFunction& pixel) {
+  std::vector<std::vector<std::uint32_t>> rows(height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      rows[y].push_back(file_builders::Bgr(pixel(x, y)));
+  file_builders::BmpFields fields;
+  fields.width = width;
+  fields.height = topDown ? -height : height;
+  fields.pixels = file_builders::PackRows(rows, 24, !topDown);
+  return file_builders::BuildBmp(fields);
+}
+
+// A colour that differs at every pixel of a 256 × 256 picture.
+Colour Gradient(int x, int y) {
+  return RGBColour(x, y, (x * 7 + y * 3) & 0xFF);
+}
+
+// A 32 × 32 drawing in palette colours with some pixels in `transparent`.
+Raster PaletteDrawing(Colour transparent) {
+  Raster drawing(32, 32, transparent);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if ((x * y + x) % 3 != 0) drawing.setPixel(x, y, kStandardPalette[(x + 5 * y) % 16]);
+  return drawing;
+}
+
+Bytes SavedFile(const Raster& drawing, Colour transparent) {
+  return *IconFileImage(Icon(ComposeIconImage(drawing, transparent, {32, 32})));
+}
+
+std::string ErrorOf(const std::string& path, Colour transparent = clWhite) {
+  try {
+    ReadPictureForOpen(path, transparent);
+  } catch (const PlatformError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+void ExpectPixels(const Raster& picture, const PixelFunction& expected, const std::string& what) {
+  ASSERT_EQ(picture.width(), 32) << what;
+  ASSERT_EQ(picture.height(), 32) << what;
+  int wrong = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (picture.pixel(x, y) != expected(x, y) && ++wrong <= 5)
+        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << std::hex
+                      << picture.pixel(x, y) << ", expected " << expected(x, y);
+}
+
+TEST(PictureExtension, FollowsTheLastFullStopBackslashColonOrSlash) {
+  struct Case {
+    std::string path;
+    std::string extension;
+  };
+  const Case cases[] = {
+      {"/home/u/icon.ico", ".ICO"},
+      {"/home/u/icon.Ico", ".ICO"},
+      {"/home/u/icon.bmp", ".BMP"},
+      {"/home/u/icon.icon", ".ICON"},
+      {"/home/u/icon.ico.bak", ".BAK"},
+      {"/home/u/picture.png", ".PNG"},
+      {"/home/u/noextension", ""},
+      {"/home/u/a.b/bild", ""},
+      {"/home/u/.ico", ".ICO"},
+      {".ico", ".ICO"},
+      {"/home/u/trailing.", "."},
+      {"/home/u/a.b\\bild", ""},
+      {"/home/u/drive:name", ""},
+      {"/home/u/x.ico:stream", ""},
+      {"/home/u/x.\xC3\xA9ico", ".\xC3\xA9ICO"},  // only a–z change
+      {"/home/u/x.I_c0", ".I_C0"},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PictureExtension(c.path), c.extension) << c.path;
+}
+
+TEST(ReadPictureForOpen, OtherExtensionsAreAnErrorAndTheFileIsNotOpened) {
+  TemporaryFolder folder;
+  std::filesystem::create_directory(folder / "a.b");
+  const Bytes icon = SavedFile(PaletteDrawing(clWhite), clWhite);
+  struct Case {
+    std::string name;
+    std::string extension;
+  };
+  const Case cases[] = {
+      {"picture.icon", ".ICON"}, {"picture.ico.bak", ".BAK"},
+      {"picture.png", ".PNG"},   {"picture", ""},
+      {"a.b/bild", ""},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(folder / c.name, icon);  // a valid icon, whatever its name says
+    EXPECT_EQ(ErrorOf(folder / c.name), "Unknown picture file extension (" + c.extension + ")")
+        << c.name;
+  }
+  // Not even opened: a missing file gives the same error, and a FIFO, which would block an
+  // open for reading until a writer comes, returns at once.
+  EXPECT_EQ(ErrorOf(folder / "missing.gif"), "Unknown picture file extension (.GIF)");
+  ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf(folder / "pipe.png"), "Unknown picture file extension (.PNG)");
+}
+
+TEST(ReadPictureForOpen, IconExtensionInAnyCaseIsReadAsAnIcon) {
+  TemporaryFolder folder;
+  const Raster drawing = PaletteDrawing(clWhite);
+  for (const std::string name : {"a.ico", "b.ICO", "c.Ico", ".ico"}) {
+    WriteBytes(folder / name, SavedFile(drawing, clWhite));
+    const OpenedPicture opened = ReadPictureForOpen(folder / name, clWhite);
+    EXPECT_TRUE(opened.icon.isValid()) << name;
+    EXPECT_TRUE(SamePixels(opened.picture, drawing)) << name;
+  }
+}
+
+TEST(ReadPictureForOpen, MissingIconNamesItsFullPath) {
+  TemporaryFolder folder;
+  const std::string path = folder / "missing.ico";
+  EXPECT_EQ(ErrorOf(path), "Cannot open file " + path);
+  EXPECT_EQ(ErrorBoxText(ErrorOf(path)), "Cannot open file " + path + ".");
+}
+
+TEST(ReadPictureForOpen, ReaderErrorsComeThrough) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "short.ico", Bytes{0, 0, 1, 0, 1});
+  WriteBytes(folder / "empty.bmp", Bytes{});
+  WriteBytes(folder / "cursor.ico", Bytes{0, 0, 2, 0, 1, 0});
+  EXPECT_EQ(ErrorOf(folder / "short.ico"), "Stream read error");
+  EXPECT_EQ(ErrorOf(folder / "empty.bmp"), "Bitmap image is not valid");
+  EXPECT_EQ(ErrorOf(folder / "cursor.ico"), "Icon image is not valid");
+}
+
+TEST(ReadPictureForOpen, SavedFileComesBackAsTheSameCellsAndTheSameBytes) {
+  TemporaryFolder folder;
+  // Every palette colour but yellow, which serves as the other transparent colour below.
+  Raster drawing = PaletteDrawing(clWhite);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (drawing.pixel(x, y) == clYellow) drawing.setPixel(x, y, clOlive);
+  const Bytes saved = SavedFile(drawing, clWhite);
+  WriteBytes(folder / "saved.ico", saved);
+
+  const OpenedPicture opened = ReadPictureForOpen(folder / "saved.ico", clWhite);
+  EXPECT_TRUE(SamePixels(opened.picture, drawing));
+  EXPECT_EQ(SavedFile(opened.picture, clWhite), saved);
+
+  // With another transparent colour the transparent cells take it, and composing against it
+  // gives the same file again.
+  const OpenedPicture onYellow = ReadPictureForOpen(folder / "saved.ico", clYellow);
+  ExpectPixels(
+      onYellow.picture,
+      [&](int x, int y) { return drawing.pixel(x, y) == clWhite ? clYellow : drawing.pixel(x, y); },
+      "on yellow");
+  EXPECT_EQ(SavedFile(onYellow.picture, clYellow), saved);
+}
+
+TEST(ReadPictureForOpen, IconIsDrawnByItsMaskOverTheTransparentColour) {
+  // Left half transparent; one transparent pixel with a colour inverts what lies beneath.
+  IconImage image{Raster(32, 32, clWhite), Raster(32, 32, clBlack)};
+  image.mask.brush.colour = clBlack;
+  image.mask.fillRect(16, 0, 32, 32);
+  image.colour.brush.colour = clGreen;
+  image.colour.fillRect(16, 0, 32, 32);
+  image.colour.setPixel(0, 5, clRed);
+  TemporaryFolder folder;
+  WriteBytes(folder / "half.ico", EncodeIconFile(image));
+
+  const OpenedPicture opened = ReadPictureForOpen(folder / "half.ico", clWhite);
+  ExpectPixels(
+      opened.picture,
+      [](int x, int y) { return x >= 16            ? clGreen
+                                : x == 0 && y == 5 ? clWhite ^ clRed
+                                                   : clWhite; },
+      "over white");
+  // Composed again, the left half is transparent again.
+  const IconImage again = ComposeIconImage(opened.picture, clWhite, {32, 32});
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(again.mask.pixel(x, y), x == 0 && y == 5 ? clBlack : clWhite) << x << "," << y;
+}
+
+TEST(ReadPictureForOpen, LargeBitmapGivesItsTopLeftCornerWhateverTheRowOrder) {
+  TemporaryFolder folder;
+  for (const bool topDown : {false, true}) {
+    const std::string path = folder / (topDown ? "top-down.bmp" : "bottom-up.bmp");
+    WriteBytes(path, Bitmap24(100, 80, topDown, Gradient));
+    const OpenedPicture opened = ReadPictureForOpen(path, clWhite);
+    ExpectPixels(opened.picture, Gradient, path);
+    EXPECT_FALSE(opened.icon.isValid());
+  }
+}
+
+TEST(ReadPictureForOpen, SmallBitmapLeavesTheRestInTheTransparentColour) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "small.bmp", Bitmap24(20, 10, false, Gradient));
+  for (const Colour transparent : {clFuchsia, clWhite}) {
+    const OpenedPicture opened = ReadPictureForOpen(folder / "small.bmp", transparent);
+    ExpectPixels(
+        opened.picture,
+        [&](int x, int y) { return x < 20 && y < 10 ? Gradient(x, y) : transparent; },
+        "small bitmap");
+  }
+}
+
+TEST(ReadPictureForOpen, NothingCarriesOverFromOneCallToTheNext) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "small.bmp", Bitmap24(20, 10, false, Gradient));
+  const Raster drawing = PaletteDrawing(clWhite);
+  WriteBytes(folder / "drawing.ico", SavedFile(drawing, clWhite));
+
+  ReadPictureForOpen(folder / "small.bmp", clTeal);
+  EXPECT_EQ(ErrorOf(folder / "missing.bmp"), "Cannot open file " + (folder / "missing.bmp"));
+  // The icon after a small bitmap still covers all 32 × 32 cells.
+  const OpenedPicture icon = ReadPictureForOpen(folder / "drawing.ico", clWhite);
+  EXPECT_TRUE(SamePixels(icon.picture, drawing));
+  const OpenedPicture bitmap = ReadPictureForOpen(folder / "small.bmp", clWhite);
+  EXPECT_EQ(bitmap.picture.pixel(31, 31), clWhite);
+}
+
+// A bitmap whose corner rows lie beyond the file's head but close together takes a read system
+// call for the head and a few for the rows, not one per row (that would take 33).
+TEST(LoadBitmapFile, CornerRowsLyingCloseTogetherAreReadTogether) {
+  std::ifstream io("/proc/self/io");
+  if (!io) GTEST_SKIP() << "no read counts in /proc/self/io here";
+  TemporaryFolder folder;
+  const std::string path = folder / "wide.bmp";
+  // Each stored row its own grey.
+  const auto grey = [](int, int y) { return RGBColour(y * 3, y * 3, y * 3); };
+  WriteBytes(path, Bitmap24(1000, 64, false, grey));
+  const auto readCalls = [] {
+    std::ifstream counts("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (counts >> key >> value)
+      if (key == "syscr:") return value;
+    return std::uint64_t{0};
+  };
+  const std::uint64_t before = readCalls();
+  const Raster corner = LoadBitmapFile(path);
+  // The count includes the reads of /proc/self/io after the first.
+  EXPECT_LE(readCalls() - before, 4u);
+  ExpectPixels(corner, grey, "corner");
+}
+
+TEST(LoadFiles, RealFilesAreReadAndThoseThatCannotBeOpenedReported) {
+  TemporaryFolder folder;
+  const std::string bitmap = folder / "picture.bmp";
+  WriteBytes(bitmap, Bitmap24(2, 2, false, Gradient));
+  EXPECT_EQ(LoadBitmapFile(bitmap).pixel(1, 1), Gradient(1, 1));
+  const std::string icon = folder / "icon.ico";
+  WriteBytes(icon, SavedFile(Raster(32, 32, clLime), clWhite));
+  EXPECT_EQ(LoadIconFile(icon).image().colour.pixel(0, 0), clLime);
+  EXPECT_EQ(LoadIconFile(icon, {{48, 48}}).width(), 48);
+
+  const auto messageOf = [](const std::function<void()>& load) -> std::string {
+    try {
+      load();
+    } catch (const PlatformError& e) {
+      return e.what();
+    }
+    return "no error";
+  };
+  const std::string missing = folder / "missing.bmp";
+  EXPECT_EQ(messageOf([&] { LoadBitmapFile(missing); }), "Cannot open file " + missing);
+  EXPECT_EQ(messageOf([&] { LoadIconFile(missing); }), "Cannot open file " + missing);
+  EXPECT_EQ(messageOf([&] { LoadBitmapFile(folder.path().string()); }),
+            "Cannot open file " + folder.path().string());
+  // A FIFO without a writer would block an open for reading: it is refused at once.
+  const std::string fifo = folder / "fifo.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(messageOf([&] { LoadBitmapFile(fifo); }), "Cannot open file " + fifo);
+  const std::string empty = folder / "empty.bmp";
+  WriteBytes(empty, {});
+  EXPECT_EQ(messageOf([&] { LoadBitmapFile(empty); }), "Bitmap image is not valid");
+  const std::string cursor = folder / "cursor.ico";
+  Bytes cursorBytes = SavedFile(Raster(32, 32, clLime), clWhite);
+  cursorBytes[2] = 2;
+  WriteBytes(cursor, cursorBytes);
+  EXPECT_EQ(messageOf([&] { LoadIconFile(cursor); }), "Icon image is not valid");
+  const std::string fiveBytes = folder / "short.ico";
+  WriteBytes(fiveBytes, {0, 0, 1, 0, 1});
+  EXPECT_EQ(messageOf([&] { LoadIconFile(fiveBytes); }), "Stream read error");
+}
+
+}  // namespace

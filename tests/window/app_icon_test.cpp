@@ -1,0 +1,69 @@
+// The application icon in the desktop's hicolor theme, as the build wrote it: the window's own
+// picture at 32 pixels, the same picture scaled at 16 and 48.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+#include "window/icon_draw.h"
+
+namespace {
+
+QImage ThemeIcon(int size) {
+  return QImage(QStringLiteral(ICONDRAW_HICOLOR_DIR "/%1x%1/apps/icondraw.png").arg(size))
+      .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The window's icon as the window system gets it.
+QImage WindowIcon() {
+  TIconDraw window;
+  return window.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(ThemeIcon, At32PixelsIsTheWindowsIconPixelForPixel) {
+  const QImage file = ThemeIcon(32);
+  const QImage window = WindowIcon();
+  ASSERT_EQ(file.size(), QSize(32, 32));
+  ASSERT_EQ(window.size(), QSize(32, 32));
+  EXPECT_EQ(file, window);
+  EXPECT_EQ(qAlpha(file.pixel(0, 0)), 0) << "the corners are transparent";
+  EXPECT_EQ(file.pixel(16, 16), qRgb(255, 255, 255)) << "white where the three discs meet";
+}
+
+// Where the 32-pixel picture is uniform around the point a scaled pixel comes from, the scaled
+// pixel has that colour (or is transparent); blending happens only at the discs' edges.
+TEST(ThemeIcon, At16And48PixelsIsTheSamePictureScaled) {
+  const QImage original = WindowIcon();
+  for (const int size : {16, 48}) {
+    const QImage scaled = ThemeIcon(size);
+    ASSERT_EQ(scaled.size(), QSize(size, size)) << size;
+    int uniformPixels = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const double sx = (x + 0.5) * 32 / size;
+        const double sy = (y + 0.5) * 32 / size;
+        const QRgb centre = original.pixel(int(sx), int(sy));
+        bool uniform = true;
+        for (int ny = int(sy - 1.5); ny <= int(sy + 1.5); ++ny)
+          for (int nx = int(sx - 1.5); nx <= int(sx + 1.5); ++nx)
+            if (original.rect().contains(nx, ny) && original.pixel(nx, ny) != centre)
+              uniform = false;
+        if (!uniform) continue;
+        ++uniformPixels;
+        const QRgb got = scaled.pixel(x, y);
+        if (qAlpha(centre) == 0) {
+          EXPECT_EQ(qAlpha(got), 0) << size << ": (" << x << ", " << y << ")";
+        } else {
+          EXPECT_EQ(qAlpha(got), 255) << size << ": (" << x << ", " << y << ")";
+          EXPECT_NEAR(qRed(got), qRed(centre), 2) << size << ": (" << x << ", " << y << ")";
+          EXPECT_NEAR(qGreen(got), qGreen(centre), 2) << size << ": (" << x << ", " << y << ")";
+          EXPECT_NEAR(qBlue(got), qBlue(centre), 2) << size << ": (" << x << ", " << y << ")";
+        }
+      }
+    }
+    EXPECT_GT(uniformPixels, size * size / 3) << size;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The Open command in the window: the dialog, the picture copied into the cells, the previews,
+// the scratch images, and what a file that cannot be read leaves behind.
+#include "codecs/bitmap_writer.h"
+#include "support/file_builders.h"
+#include "support/pointer.h"
+#include "support/temporary_folder.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using Open = WindowTest;
+
+void PaintCell(TIconDraw& w, int cx, int cy) {
+  Pointer::Press(w.Image1, At(cx, cy));
+  Pointer::Release(w.Image1, At(cx, cy));
+}
+
+std::vector<std::string> Texts(const std::vector<QString>& texts) {
+  std::vector<std::string> result;
+  for (const QString& text : texts)
+    result.push_back(text.toStdString());
+  return result;
+}
+
+// A picture whose every pixel differs from its neighbours.
+Raster Gradient(int width, int height) {
+  Raster picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.setPixel(x, y, RGBColour(8 * x, 8 * y, 0x40));
+  return picture;
+}
+
+// Everything the user can see of the drawing and its history, and the stores an Open writes, by
+// name: the names of what differs between two moments tell what an operation changed.
+struct Seen {
+  std::vector<std::pair<std::string, Raster>> pictures;
+  std::vector<std::pair<std::string, Colour>> colours;
+
+  explicit Seen(const TIconDraw& w) {
+    const std::pair<std::string, const TImage*> images[] = {
+        {"surface", w.Image1}, {"preview", w.ImPre},   {"mask", w.ImAnd},
+        {"colours", w.ImOr},   {"scratch", w.ImTrans}, {"thumbnail", w.ImUndoTo},
+        {"undo1", w.ImUndo1},  {"undo2", w.ImUndo2},   {"undo3", w.ImUndo3},
+        {"undo4", w.ImUndo4},  {"undo5", w.ImUndo5},   {"undo6", w.ImUndo6},
+        {"undo7", w.ImUndo7},  {"undo8", w.ImUndo8},   {"icon", w.ImIcon},
+        {"loaded", w.ImLoad}};
+    for (const auto& [name, image] : images) {
+      if (const Raster* r = image->Bitmap()) pictures.emplace_back(name, *r);
+      if (const Icon* icon = image->IconPicture()) {
+        pictures.emplace_back(name + " colour", icon->image().colour);
+        pictures.emplace_back(name + " mask", icon->image().mask);
+      }
+    }
+    colours = {{"paint", w.Image1->Bitmap()->brush.colour},
+               {"SaLMB", w.SaLMB->BrushColour()},
+               {"background", w.State().TransparentColor},
+               {"STransparent", w.STransparent->BrushColour()},
+               {"tool", static_cast<Colour>(w.State().CurrentTool)}};
+  }
+
+  // The names of what differs, or is held at one moment only.
+  friend std::vector<std::string> Changes(const Seen& a, const Seen& b) {
+    std::vector<std::string> changed;
+    for (const auto& [name, picture] : a.pictures) {
+      const Raster* other = b.Picture(name);
+      if (!other || !SamePixels(picture, *other)) changed.push_back(name);
+    }
+    for (const auto& [name, picture] : b.pictures)
+      if (!a.Picture(name)) changed.push_back(name);
+    for (std::size_t i = 0; i < a.colours.size(); ++i)
+      if (a.colours[i].second != b.colours[i].second) changed.push_back(a.colours[i].first);
+    return changed;
+  }
+  const Raster* Picture(const std::string& name) const {
+    for (const auto& [held, picture] : pictures)
+      if (held == name) return &picture;
+    return nullptr;
+  }
+};
+
+TEST_F(Open, CancelRightAfterStartComposesTheFirstIconAndSaveThenWorks) {
+  TemporaryFolder folder;
+  ASSERT_EQ(window->ImIcon->IconPicture(), nullptr);
+  Pointer::Click(window->BuOpen);  // Cancel
+  ASSERT_NE(window->ImIcon->IconPicture(), nullptr);
+  EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), Raster(32, 32, clWhite)));
+  EXPECT_FALSE(window->ImTrans->HasPicture());  // nothing was cleared
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "blank.ico"), 1};
+  Pointer::Click(window->BuSave);
+  EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes(folder / "blank.ico").size(), 766u);
+}
+
+TEST_F(Open, TheDialogHasTheThreeFiltersAndRemembersOnlyWhatWasConfirmed) {
+  TemporaryFolder folder;
+  const QString first = QString::fromStdString(folder / "a.bmp");
+  WriteBytes(first.toStdString(), EncodeBitmap24(Gradient(4, 4)));
+  EXPECT_EQ(window->OpenDialog1->Filter,
+            "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*");
+  EXPECT_EQ(window->OpenDialog1->DefaultExt, "");
+  EXPECT_FALSE(window->OpenDialog1->OverwritePrompt());
+  nextAnswer = FileDialogAnswer{first, 2};
+  Pointer::Click(window->BuOpen);
+  Pointer::Click(window->BuOpen);  // Cancel
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "missing.ico"), 3};
+  Pointer::Click(window->BuOpen);  // fails, but the dialog confirmed the name
+  Pointer::Click(window->BuOpen);
+  ASSERT_EQ(dialogsSeen.size(), 4u);
+  EXPECT_EQ(dialogsSeen[0].kind, FileDialogKind::Open);
+  EXPECT_EQ(dialogsSeen[0].fileName, "");
+  EXPECT_EQ(dialogsSeen[0].filterIndex, 1);
+  EXPECT_EQ(dialogsSeen[1].fileName, first);
+  EXPECT_EQ(dialogsSeen[1].filterIndex, 2);
+  EXPECT_EQ(dialogsSeen[2].fileName, first);  // Cancel changed nothing
+  EXPECT_EQ(dialogsSeen[3].fileName, QString::fromStdString(folder / "missing.ico"));
+  EXPECT_EQ(dialogsSeen[3].filterIndex, 3);
+}
+
+TEST_F(Open, ASavedIconOpensToTheSameCellsWithTheTransparentOnesInTheCurrentBackground) {
+  TemporaryFolder folder;
+  // Cells in palette colours picked on the swatches; the rest stay white, the background.
+  TShape* const swatches[] = {window->Shape10, window->Shape5, window->Shape1,
+                              window->Shape12, window->Shape9, window->Shape7};
+  for (int i = 0; i < 6; ++i) {
+    Pointer::Click(swatches[i]);
+    PaintCell(*window, i * 6, 31 - i * 6);
+    PaintCell(*window, 31 - i, i);
+  }
+  const Raster drawn = *window->ImPre->Bitmap();
+  const std::string path = folder / "drawing.ico";
+  nextAnswer = FileDialogAnswer{QString::fromStdString(path), 1};
+  Pointer::Click(window->BuSave);
+  Pointer::Click(window->BuNew);
+  Pointer::Click(window->Shape11);  // lime becomes the background
+  Pointer::Click(window->STransparent);
+  ASSERT_EQ(window->State().TransparentColor, clLime);
+
+  nextAnswer = FileDialogAnswer{QString::fromStdString(path), 1};
+  Pointer::Click(window->BuOpen);
+  ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+  for (int cy = 0; cy < 32; ++cy) {
+    for (int cx = 0; cx < 32; ++cx) {
+      const Colour expected = drawn.pixel(cx, cy) == clWhite ? clLime : drawn.pixel(cx, cy);
+      ASSERT_EQ(Cell(cx, cy), expected) << cx << "," << cy;
+    }
+  }
+  // The grid lines stay; the preview and the scratch picture match the cells; the icon is
+  // transparent where the file is; ImLoad holds the icon read.
+  EXPECT_EQ(window->Image1->Bitmap()->pixel(8, 13), clBlack);
+  EXPECT_EQ(window->Image1->Bitmap()->pixel(13, 8), clBlack);
+  EXPECT_TRUE(SamePixels(*window->ImTrans->Bitmap(), *window->ImPre->Bitmap()));
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(0, 31), clRed);
+  const IconImage& icon = window->ImIcon->IconPicture()->image();
+  EXPECT_EQ(icon.mask.pixel(1, 1), clWhite);  // transparent
+  EXPECT_EQ(icon.mask.pixel(0, 31), clBlack);
+  ASSERT_NE(window->ImLoad->IconPicture(), nullptr);
+  EXPECT_EQ(window->ImLoad->IconPicture()->image().colour.pixel(0, 31), clRed);
+  EXPECT_EQ(window->ImLoad->IconPicture()->image().mask.pixel(1, 1), clWhite);
+}
+
+TEST_F(Open, ASmallBitmapLeavesTheOtherCellsInTheBackgroundColourAndIconOpensStayWhole) {
+  TemporaryFolder folder;
+  const Raster small = Gradient(20, 10);
+  WriteBytes(folder / "small.BMP", EncodeBitmap24(small));
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "small.BMP"), 2};
+  Pointer::Click(window->BuOpen);
+  ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+  for (int cy = 0; cy < 32; ++cy) {
+    for (int cx = 0; cx < 32; ++cx) {
+      const Colour expected = cx < 20 && cy < 10 ? small.pixel(cx, cy) : clWhite;
+      ASSERT_EQ(Cell(cx, cy), expected) << cx << "," << cy;
+    }
+  }
+  EXPECT_EQ(window->ImTrans->Bitmap()->width(), 32);
+  EXPECT_FALSE(window->ImLoad->HasPicture());  // no icon has loaded
+
+  // A later icon open fills every cell: nothing of the bitmap carries over.
+  Pointer::Click(window->BuNew);
+  PaintCell(*window, 31, 31);
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "black.ico"), 1};
+  Pointer::Click(window->BuSave);
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "black.ico"), 1};
+  Pointer::Click(window->BuOpen);
+  EXPECT_EQ(Cell(0, 0), clWhite);
+  EXPECT_EQ(Cell(25, 25), clWhite);
+  EXPECT_EQ(Cell(31, 31), clBlack);
+  EXPECT_TRUE(SamePixels(*window->ImTrans->Bitmap(), *window->ImPre->Bitmap()));
+}
+
+TEST_F(Open, ThePaintColourPickedOnASwatchSurvivesTheCopyIntoTheCells) {
+  TemporaryFolder folder;
+  Raster picture(32, 32, clWhite);
+  picture.setPixel(31, 31, clBlue);  // the last cell the copy fills
+  WriteBytes(folder / "blue-corner.bmp", EncodeBitmap24(picture));
+  Pointer::Click(window->Shape10);  // red
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "blue-corner.bmp"), 2};
+  Pointer::Click(window->BuOpen);
+  ASSERT_EQ(Cell(31, 31), clBlue);
+  EXPECT_EQ(window->SaLMB->BrushColour(), clRed);
+  PaintCell(*window, 3, 3);
+  EXPECT_EQ(Cell(3, 3), clRed);
+}
+
+TEST_F(Open, StoresNoUndoStateAndUndoRestoresTheLastOneStoredBeforeIt) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "picture.bmp", EncodeBitmap24(Gradient(32, 32)));
+  PaintCell(*window, 1, 1);
+  const Raster withOneCell = *window->Image1->Bitmap();
+  PaintCell(*window, 2, 2);  // stores the drawing with one cell
+  const Seen beforeOpen(*window);
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "picture.bmp"), 2};
+  Pointer::Click(window->BuOpen);
+  ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+  EXPECT_EQ(Changes(beforeOpen, Seen(*window)),
+            (std::vector<std::string>{"surface", "preview", "mask", "colours", "icon colour",
+                                      "icon mask", "scratch"}));
+  Pointer::Click(window->BuUndo);
+  EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), withOneCell));
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(1, 1), clBlack);
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(2, 2), clWhite);
+}
+
+struct FailedOpen {
+  const char* name;
+  std::string file;                 // in the test's folder
+  std::vector<std::uint8_t> bytes;  // written unless `missing`
+  bool missing;
+  std::string message;  // "%s" stands for the full path
+};
+
+void PrintTo(const FailedOpen& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OpenFails : public WindowTest, public ::testing::WithParamInterface<FailedOpen> {};
+
+TEST_P(OpenFails, ShowsTheReadersMessageAndKeepsEverything) {
+  const FailedOpen& c = GetParam();
+  TemporaryFolder folder;
+  // A state worth keeping: an icon and a bitmap opened, then a stroke in red.
+  Raster picture = Gradient(32, 32);
+  WriteBytes(folder / "start.bmp", EncodeBitmap24(picture));
+  PaintCell(*window, 2, 2);
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "start.ico"), 1};
+  Pointer::Click(window->BuSave);
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "start.ico"), 1};
+  Pointer::Click(window->BuOpen);
+  nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "start.bmp"), 2};
+  Pointer::Click(window->BuOpen);
+  Pointer::Click(window->Shape10);  // red
+  PaintCell(*window, 7, 9);
+  Pointer::Click(window->Shape13);  // blue, the background
+  Pointer::Click(window->STransparent);
+  Pointer::Click(window->Shape1);  // black, the paint colour
+  ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+  ASSERT_TRUE(window->ImLoad->IconPicture() && window->ImUndo2->HasPicture());
+  const Seen before(*window);
+
+  const std::string path = folder / c.file;
+  if (!c.missing) WriteBytes(path, c.bytes);
+  nextAnswer = FileDialogAnswer{QString::fromStdString(path), 3};
+  Pointer::Click(window->BuOpen);
+
+  std::string message = c.message;
+  if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, path);
+  EXPECT_EQ(Texts(errors), (std::vector<std::string>{message}));
+  EXPECT_EQ(Changes(before, Seen(*window)), std::vector<std::string>{});
+  EXPECT_EQ(Cell(7, 9), clRed);
+  // The window carries on.
+  PaintCell(*window, 0, 0);
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(0, 0), clBlack);
+}
+
+const std::vector<std::uint8_t> kNotAPicture = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFails,
+    ::testing::Values(
+        FailedOpen{"MissingIcon", "missing.ico", {}, true, "Cannot open file %s."},
+        FailedOpen{"MissingBitmap", "missing.bmp", {}, true, "Cannot open file %s."},
+        FailedOpen{"Png", "picture.png", kNotAPicture, false,
+                   "Unknown picture file extension (.PNG)"},
+        FailedOpen{"NoExtension", "picture", kNotAPicture, false,
+                   "Unknown picture file extension ()"},
+        FailedOpen{"EmptyBitmap", "empty.bmp", {}, false, "Bitmap image is not valid."},
+        FailedOpen{"ShortBitmap", "short.bmp", kNotAPicture, false, "Stream read error."},
+        FailedOpen{"IconOfText", "text.ico", kNotAPicture, false, "Icon image is not valid."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

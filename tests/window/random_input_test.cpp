@@ -1,0 +1,437 @@
+// Long seeded runs of random input on the real window: presses, moves and releases of any
+// buttons (two at once too) with any modifier keys, anywhere in the client area and beyond it;
+// clicks on every control, bursts of them, scrolling; Open and Save with scripted answers. The
+// window's rules (window_invariants.h) are checked after every event. A failure prints the seed
+// and a shortened event list that still fails, ready to become a fixed test.
+//
+// ICONDRAW_RANDOM_EVENTS (events per seed, default 10000), ICONDRAW_RANDOM_SEEDS (how many seeds,
+// default 3) and ICONDRAW_RANDOM_FIRST_SEED (default 1) make the run longer or replay a seed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <iomanip>
+#include <random>
+#include <sstream>
+
+#include "window/window_invariants.h"
+#include "cli/convert.h"
+#include "codecs/bitmap_writer.h"
+#include "codecs/icon_file.h"
+#include "pipeline/open_picture.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "support/captured_console.h"
+#include "support/temporary_folder.h"
+
+namespace {
+
+using invariants::Broken;
+
+// One input event. `control` names the control whose own pixels `at` is given in (see
+// Targets()); -1 means `at` is in the top-level window's pixels.
+struct Event {
+  char kind;  // 'P' press, 'R' release, 'M' move, 'S' scroll horizontally to `answer` (0 or 1)
+  int control = -1;
+  QPoint at;
+  Qt::MouseButton button = Qt::NoButton;
+  Qt::KeyboardModifiers keys;
+  int answer = 0;  // for a release: the answer of a file dialog it opens
+};
+
+// The controls that events aim at, by index.
+std::vector<QWidget*> Targets(const TIconDraw& w) {
+  return {w.Image1,  w.ImOvr,   w.BuDraw,  w.BuLine,   w.BuRect,  w.BuBox,        w.BuOval,
+          w.BuOval2, w.BuFill,  w.Shape1,  w.Shape2,   w.Shape3,  w.Shape4,       w.Shape5,
+          w.Shape6,  w.Shape7,  w.Shape8,  w.Shape9,   w.Shape10, w.Shape11,      w.Shape12,
+          w.Shape13, w.Shape14, w.Shape15, w.Shape16,  w.SaLMB,   w.STransparent, w.Panel1,
+          w.ImPre,   w.ImAnd,   w.ImIcon,  w.ImUndoTo, w.Label1,  w.Label4,       w.BuSave,
+          w.BuOpen,  w.BuUndo,  w.BuNew,   w.ImLoad,   w.ImTrans, w.ImOr,         w.ImUndo1,
+          w.ImUndo5, w.ImUndo8, w.ImTool};
+}
+constexpr int kImage1 = 0;
+constexpr int kTargetCount = 45;
+
+std::string ButtonName(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return "Qt::LeftButton";
+    case Qt::RightButton:
+      return "Qt::RightButton";
+    case Qt::MiddleButton:
+      return "Qt::MiddleButton";
+    default:
+      return "Qt::NoButton";
+  }
+}
+
+std::string Describe(const Event& e) {
+  std::ostringstream s;
+  s << "{'" << e.kind << "', " << e.control << ", {" << e.at.x() << ", " << e.at.y() << "}, "
+    << ButtonName(e.button) << ", Qt::KeyboardModifiers(0x" << std::hex << e.keys.toInt()
+    << std::dec << "), " << e.answer << "}";
+  return s.str();
+}
+
+// The files Open and Save are answered with, made once per run.
+struct Files {
+  TemporaryFolder folder;
+  std::vector<std::string> toOpen;  // the last entry stands for Cancel
+  std::vector<std::string> toSave;
+
+  Files() {
+    Raster drawing(32, 32, clWhite);
+    const Colour colours[] = {clRed, clNavy, clLime, clYellow, clBlack, clTeal};
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if ((x * 7 + y * 3) % 5 != 0) drawing.setPixel(x, y, colours[(x / 6 + y / 5) % 6]);
+    const auto icon = EncodeIconFile(ComposeIconImage(drawing, clWhite, {32, 32}));
+    WriteBytes(folder / "drawing.ico", icon);
+    WriteBytes(folder / "broken.ico", {icon.begin(), icon.begin() + 40});
+    Raster wide(40, 36, 0x123456);
+    wide.brush.colour = clFuchsia;
+    wide.fillRect(3, 3, 30, 20);
+    WriteBytes(folder / "wide.bmp", EncodeBitmap24(wide));
+    WriteBytes(folder / "small.bmp", EncodeBitmap24(Raster(20, 10, clGreen)));
+    WriteBytes(folder / "picture.png", {0x89, 'P', 'N', 'G'});
+    WriteBytes(folder / "plain", icon);
+    toOpen = {folder / "drawing.ico", folder / "wide.bmp",
+              folder / "small.bmp",   folder / "missing.ico",
+              folder / "broken.ico",  folder / "picture.png",
+              folder / "plain",       ""};
+    toSave = {folder / "saved.ico", folder / "no-folder/saved.ico", ""};
+  }
+};
+
+// What a failed Open must leave as it was.
+struct Snapshot {
+  std::vector<std::optional<std::pair<Raster, Raster>>> pictures;
+  Colour paint, background, panel;
+  int tool;
+
+  static std::optional<std::pair<Raster, Raster>> PictureOf(const TImage* image) {
+    if (const Raster* r = image->Bitmap()) return std::pair{*r, Raster()};
+    if (const Icon* i = image->IconPicture()) return std::pair{i->image().mask, i->image().colour};
+    return std::nullopt;
+  }
+
+  explicit Snapshot(const TIconDraw& w)
+      : paint(w.SaLMB->BrushColour()),
+        background(w.State().TransparentColor),
+        panel(w.Panel1->Color()),
+        tool(w.State().CurrentTool) {
+    for (TImage* image :
+         {w.Image1, w.ImPre, w.ImAnd, w.ImIcon, w.ImOr, w.ImLoad, w.ImTrans, w.ImUndoTo, w.ImOvr})
+      pictures.push_back(PictureOf(image));
+    for (TImage* slot : invariants::UndoSlots(w))
+      pictures.push_back(PictureOf(slot));
+  }
+
+  bool operator==(const Snapshot& o) const {
+    if (paint != o.paint || background != o.background || panel != o.panel || tool != o.tool)
+      return false;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      const auto &a = pictures[i], &b = o.pictures[i];
+      if (a.has_value() != b.has_value()) return false;
+      if (a && !(SamePixels(a->first, b->first) && SamePixels(a->second, b->second))) return false;
+    }
+    return true;
+  }
+};
+
+std::string Hex(Colour c) {
+  std::ostringstream s;
+  s << std::hex << std::uppercase << std::setfill('0');
+  for (const int component : {RedOf(c), GreenOf(c), BlueOf(c)})
+    s << std::setw(2) << component;
+  return s.str();
+}
+
+bool IsPaletteColour(Colour c) {
+  for (Colour p : {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray, clSilver,
+                   clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite})
+    if (c == p) return true;
+  return false;
+}
+
+// One window driven by events, checking the rules after each.
+class Session {
+ public:
+  explicit Session(const Files& files) : files_(files) {
+    // Positions beside the window are wanted here; QTest would warn about each.
+    previousHandler_ = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+          if (message.contains("occurs outside target window") ||
+              message.startsWith("This plugin does not support"))
+            return;
+          if (previousHandler_) previousHandler_(type, context, message);
+        });
+    SetErrorBoxHook([this](const QString&, const QString&) { ++errors_; });
+    SetFileDialogScript([this](const FileDialog& dialog) -> std::optional<FileDialogAnswer> {
+      dialogKind_ = dialog.Kind;
+      dialogShown_ = true;
+      const auto& list = dialog.Kind == FileDialogKind::Open ? files_.toOpen : files_.toSave;
+      answerPath_ = list[static_cast<std::size_t>(answer_) % list.size()];
+      if (answerPath_.empty()) return std::nullopt;
+      return FileDialogAnswer{QString::fromStdString(answerPath_), 1};
+    });
+    window_ = std::make_unique<TIconDraw>();
+    window_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    targets_ = Targets(*window_);
+    EXPECT_EQ(targets_.size(), static_cast<std::size_t>(kTargetCount));
+  }
+
+  ~Session() {
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+      if (held_ & b) QTest::mouseRelease(window_->windowHandle(), b, {}, QPoint(-40, -40));
+    window_.reset();
+    SetErrorBoxHook({});
+    SetFileDialogScript({});
+    qInstallMessageHandler(previousHandler_);
+  }
+
+  Broken Apply(const Event& e) {
+    if ((e.kind == 'P' && (held_ & e.button)) || (e.kind == 'R' && !(held_ & e.button)))
+      return {};  // left over from a shortened list
+    TIconDraw& w = *window_;
+    QWindow* handle = w.windowHandle();
+    const QPoint at = e.control < 0 ? e.at : targets_[e.control]->mapTo(&w, e.at);
+    QWidget* under = w.childAt(at);
+    bool refreshes = false;
+    std::optional<Snapshot> before;
+    const int errorsBefore = errors_;
+    switch (e.kind) {
+      case 'P':
+        if (e.button == Qt::LeftButton) leftTarget_ = under;
+        // STransparent rebuilds the previews, unless a left press elsewhere holds the pointer.
+        refreshes = under == w.STransparent && !(held_ & Qt::LeftButton);
+        held_ |= e.button;
+        ClosePopupsWhenTheyOpen();
+        QTest::mousePress(handle, e.button, e.keys, at);
+        break;
+      case 'R':
+        before.emplace(w);
+        answer_ = e.answer;
+        dialogShown_ = false;
+        held_ &= ~e.button;
+        if (e.button == Qt::LeftButton)
+          refreshes = leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr ||
+                      ((leftTarget_ == w.BuUndo || leftTarget_ == w.BuNew) && under == leftTarget_);
+        QTest::mouseRelease(handle, e.button, e.keys, at);
+        break;
+      case 'M':
+        QTest::mouseEvent(QTest::MouseMove, handle, Qt::NoButton, e.keys, at);
+        break;
+      case 'S': {
+        QScrollBar* bar = w.Scroller()->horizontalScrollBar();
+        bar->setValue(e.answer ? bar->maximum() : 0);
+        break;
+      }
+    }
+    if (Broken broken = invariants::All(w, held_ == Qt::NoButton)) return broken;
+    if (e.kind == 'R' && dialogShown_) {
+      if (Broken broken = CheckFileCommand(*before, errors_ > errorsBefore)) return broken;
+      if (dialogKind_ == FileDialogKind::Open && errors_ == errorsBefore) refreshes = true;
+    }
+    if (refreshes) return invariants::PreviewsShowTheCells(w);
+    return {};
+  }
+
+ private:
+  Broken CheckFileCommand(const Snapshot& before, bool failed) {
+    TIconDraw& w = *window_;
+    if (dialogKind_ == FileDialogKind::Open) {
+      if (failed && !(Snapshot(w) == before))
+        return "a failed Open of " + answerPath_ + " changed the window";
+      return {};
+    }
+    if (failed || answerPath_.empty()) return {};
+    // The saved icon is what the converter writes for the drawing the previews show.
+    const Raster& preview = *w.ImPre->Bitmap();
+    const std::string drawing = files_.folder / "preview.bmp";
+    const std::string converted = files_.folder / "converted.ico";
+    WriteBytes(drawing, EncodeBitmap24(preview));
+    CapturedConsole console;
+    if (RunConvert({"--transparent", Hex(w.State().TransparentColor), drawing, converted},
+                   console) != 0)
+      return "the converter failed: " + console.err;
+    if (ReadBytes(converted) != ReadBytes(answerPath_))
+      return std::string("the saved icon differs from the converter's");
+    // Opening it again gives back the drawing, when it holds palette colours only.
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (!IsPaletteColour(preview.pixel(x, y))) return {};
+    const OpenedPicture reopened = ReadPictureForOpen(answerPath_, w.State().TransparentColor);
+    if (!SamePixels(reopened.picture, preview))
+      return std::string("opening the saved icon does not give back the drawing");
+    return {};
+  }
+
+  // A right press on a scroll bar opens its menu, which runs until it is closed: close it as
+  // soon as it runs, as a person pressing Escape would.
+  static void ClosePopupsWhenTheyOpen() {
+    QTimer::singleShot(0, [] {
+      while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    });
+  }
+
+  static inline QtMessageHandler previousHandler_ = nullptr;
+  const Files& files_;
+  std::unique_ptr<TIconDraw> window_;
+  std::vector<QWidget*> targets_;
+  Qt::MouseButtons held_;
+  QWidget* leftTarget_ = nullptr;
+  int errors_ = 0;
+  int answer_ = 0;
+  bool dialogShown_ = false;
+  FileDialogKind dialogKind_ = FileDialogKind::Open;
+  std::string answerPath_;
+};
+
+// Random events with a mind for what a person does: drags stay near the last position, presses
+// land on the drawing area often, and a click may come as a burst.
+class EventSource {
+ public:
+  explicit EventSource(unsigned seed) : random_(seed) {}
+
+  void Append(std::vector<Event>& events) {
+    const int roll = Pick(0, 99);
+    if (roll < 40) {
+      events.push_back(Move());
+    } else if (roll < 55) {
+      if (const auto b = Unheld()) events.push_back(Press(*b));
+    } else if (roll < 70) {
+      if (const auto b = Held()) events.push_back(Release(*b));
+    } else if (roll < 96) {
+      const int control = Pick(0, kTargetCount - 1);
+      const int times = Pick(0, 19) == 0 ? Pick(2, 40) : 1;
+      const Qt::MouseButton button = Pick(0, 3) == 0 ? Buttons()[Pick(0, 2)] : Qt::LeftButton;
+      if (held_ & button) return;
+      const QPoint at(Pick(0, 12), Pick(0, 12));
+      for (int i = 0; i < times; ++i) {
+        events.push_back({'P', control, at, button, Keys(), 0});
+        events.push_back({'R', control, at, button, Keys(), Pick(0, 7)});
+      }
+    } else {
+      events.push_back({'S', -1, {}, Qt::NoButton, {}, Pick(0, 1)});
+    }
+  }
+
+ private:
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  static std::array<Qt::MouseButton, 3> Buttons() {
+    return {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+  }
+  Qt::KeyboardModifiers Keys() {
+    if (Pick(0, 4) != 0) return Qt::NoModifier;
+    const Qt::KeyboardModifier keys[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier};
+    return keys[Pick(0, 2)];
+  }
+  std::optional<Qt::MouseButton> Unheld() {
+    const Qt::MouseButton b = Buttons()[Pick(0, 2)];
+    return held_ & b ? std::nullopt : std::optional(b);
+  }
+  std::optional<Qt::MouseButton> Held() {
+    const Qt::MouseButton b = Buttons()[Pick(0, 2)];
+    return held_ & b ? std::optional(b) : std::nullopt;
+  }
+  // On or around the drawing area half the time, anywhere in or beside the window otherwise.
+  Event Anywhere(char kind, Qt::MouseButton button) {
+    if (Pick(0, 1) == 0) return {kind, kImage1, {Pick(-20, 276), Pick(-20, 276)}, button, Keys()};
+    return {kind, -1, {Pick(-30, 433), Pick(-30, 400)}, button, Keys()};
+  }
+  Event Move() {
+    Event e = Pick(0, 9) < 7
+                  ? Event{'M', last_.control, last_.at + QPoint(Pick(-24, 24), Pick(-24, 24)),
+                          Qt::NoButton, Keys()}
+                  : Anywhere('M', Qt::NoButton);
+    last_ = e;
+    return e;
+  }
+  Event Press(Qt::MouseButton b) {
+    held_ |= b;
+    Event e = Anywhere('P', b);
+    last_ = e;
+    return e;
+  }
+  Event Release(Qt::MouseButton b) {
+    held_ &= ~b;
+    Event e{'R', last_.control, last_.at + QPoint(Pick(-4, 4), Pick(-4, 4)), b, Keys(), Pick(0, 7)};
+    last_ = e;
+    return e;
+  }
+
+  std::mt19937 random_;
+  Qt::MouseButtons held_;
+  Event last_{'M', kImage1, {128, 128}, Qt::NoButton, {}};
+};
+
+// The index of the first event after which a rule is broken, and the rule.
+std::optional<std::pair<std::size_t, std::string>> FirstFailure(const std::vector<Event>& events,
+                                                                const Files& files) {
+  Session session(files);
+  for (std::size_t i = 0; i < events.size(); ++i)
+    if (Broken broken = session.Apply(events[i])) return std::pair{i, *broken};
+  return std::nullopt;
+}
+
+// Drops runs of events, then single ones, while the list still fails; stops after `budget`.
+std::vector<Event> Shorten(std::vector<Event> events, const Files& files,
+                           std::chrono::seconds budget) {
+  const auto end = std::chrono::steady_clock::now() + budget;
+  for (std::size_t chunk = events.size() / 2; chunk >= 1; chunk /= 2) {
+    for (std::size_t start = 0; start < events.size();) {
+      if (std::chrono::steady_clock::now() > end) return events;
+      std::vector<Event> candidate(events.begin(), events.begin() + start);
+      candidate.insert(candidate.end(), events.begin() + std::min(events.size(), start + chunk),
+                       events.end());
+      if (const auto failure = FirstFailure(candidate, files)) {
+        candidate.resize(failure->first + 1);
+        events = std::move(candidate);
+      } else {
+        start += chunk;
+      }
+    }
+  }
+  return events;
+}
+
+int Setting(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value ? std::atoi(value) : fallback;
+}
+
+TEST(RandomInput, TheWindowKeepsItsRules) {
+  const int eventsPerSeed = Setting("ICONDRAW_RANDOM_EVENTS", 10000);
+  const int seeds = Setting("ICONDRAW_RANDOM_SEEDS", 3);
+  const int firstSeed = Setting("ICONDRAW_RANDOM_FIRST_SEED", 1);
+  const Files files;
+  for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+    EventSource source(static_cast<unsigned>(seed));
+    std::vector<Event> events;
+    while (events.size() < static_cast<std::size_t>(eventsPerSeed))
+      source.Append(events);
+    const auto failure = FirstFailure(events, files);
+    if (!failure) continue;
+    events.resize(failure->first + 1);
+    const std::vector<Event> shortest = Shorten(events, files, std::chrono::seconds(120));
+    const auto again = FirstFailure(shortest, files);
+    std::ostringstream list;
+    for (const Event& e : shortest)
+      list << "  " << Describe(e) << ",\n";
+    ADD_FAILURE() << "seed " << seed << ": after event " << failure->first << ", "
+                  << failure->second << "\nshortened to " << shortest.size()
+                  << " events, failing with: " << (again ? again->second : "(nothing)")
+                  << "\n{kind, control, at, button, keys, answer}:\n"
+                  << list.str();
+  }
+}
+
+}  // namespace
