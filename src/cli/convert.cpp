@@ -145,7 +145,7 @@ std::vector<std::uint8_t> ConvertedBytes(const std::string& input, const std::st
   if (extension == ".ICO") {
     // The drawing's cells are the picture, so the preview is the picture itself.
     const Icon icon(ComposeIconImage(opened.picture, transparent, IconSize{}));
-    return *IconFileImage(icon);
+    return IconFileImage(icon);
   }
   return EncodeBitmap24(opened.picture);
 }

@@ -22,35 +22,6 @@ int SquaredDistance(Colour a, Colour b) {
   return red * red + green * green + blue * blue;
 }
 
-// Every component of a table colour is one of these levels.
-constexpr std::array<std::uint8_t, 4> kTableLevels = {0x00, 0x80, 0xC0, 0xFF};
-constexpr std::uint8_t kNoLevel = 4;
-constexpr std::uint8_t kNotInTable = 0xFF;
-
-// The level number of each component value, kNoLevel for the values no table colour has.
-constexpr std::array<std::uint8_t, 256> kLevelOf = [] {
-  std::array<std::uint8_t, 256> levelOf{};
-  levelOf.fill(kNoLevel);
-  for (std::uint8_t level = 0; level < kTableLevels.size(); ++level)
-    levelOf[kTableLevels[level]] = level;
-  return levelOf;
-}();
-
-constexpr std::size_t LevelsKey(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  return red * 16 + green * 4 + blue;
-}
-
-// The table index of each combination of three levels, kNotInTable where there is none.
-constexpr std::array<std::uint8_t, 64> kIndexOfLevels = [] {
-  std::array<std::uint8_t, 64> indexOf{};
-  indexOf.fill(kNotInTable);
-  for (std::uint8_t i = 0; i < kStandardPalette.size(); ++i) {
-    const Colour c = kStandardPalette[i];
-    indexOf[LevelsKey(kLevelOf[RedOf(c)], kLevelOf[GreenOf(c)], kLevelOf[BlueOf(c)])] = i;
-  }
-  return indexOf;
-}();
-
 // Appends `height` zeroed rows of `stride` bytes, bottom row first, and lets
 // `fillRow(row, y)` set the bits of the pixels of row y.
 template <typename FillRow>
@@ -73,17 +44,6 @@ std::uint8_t NearestPaletteIndex(Colour colour) {
       best = i;
   }
   return best;
-}
-
-std::uint8_t PaletteIndexOf(Colour colour) {
-  const std::uint8_t red = kLevelOf[RedOf(colour)];
-  const std::uint8_t green = kLevelOf[GreenOf(colour)];
-  const std::uint8_t blue = kLevelOf[BlueOf(colour)];
-  if ((red | green | blue) < kNoLevel) {
-    const std::uint8_t index = kIndexOfLevels[LevelsKey(red, green, blue)];
-    if (index != kNotInTable) return index;
-  }
-  return NearestPaletteIndex(colour);
 }
 
 std::vector<std::uint8_t> EncodeIconFile(const IconImage& image) {
@@ -141,7 +101,7 @@ std::vector<std::uint8_t> EncodeIconFile(const IconImage& image) {
   AppendRowsBottomUp(bytes, height, colourStride, [&](std::uint8_t* row, int y) {
     const Colour* pixels = colour.row(y);
     for (int x = 0; x < width; ++x)
-      row[x / 2] |= PaletteIndexOf(pixels[x]) << (x % 2 == 0 ? 4 : 0);
+      row[x / 2] |= NearestPaletteIndex(pixels[x]) << (x % 2 == 0 ? 4 : 0);
   });
   // The mask is the colour image's size; pixel() keeps a smaller one safe all the same.
   const bool maskFits = mask.width() >= width && mask.height() >= height;
@@ -153,10 +113,7 @@ std::vector<std::uint8_t> EncodeIconFile(const IconImage& image) {
   return bytes;
 }
 
-std::shared_ptr<const std::vector<std::uint8_t>> IconFileImage(const Icon& icon) {
-  if (auto cached = icon.cachedFileImage()) return cached;
+std::vector<std::uint8_t> IconFileImage(const Icon& icon) {
   if (!icon.isValid()) throw PlatformError("Icon image is not valid");
-  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(EncodeIconFile(icon.image()));
-  icon.cacheFileImage(bytes);
-  return bytes;
+  return EncodeIconFile(icon.image());
 }

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "picture/colour.h"
@@ -23,12 +22,10 @@
 // Index of the standard-table colour nearest to `colour` (RGB distance; the lower index on a
 // tie). Each table colour maps to its own index.
 std::uint8_t NearestPaletteIndex(Colour colour);
-// The same index, looked up at once for a table colour and searched for only for the others.
-std::uint8_t PaletteIndexOf(Colour colour);
 
 // The exact icon-file bytes for an icon image.
 std::vector<std::uint8_t> EncodeIconFile(const IconImage& image);
 
-// The icon's file image, built at its first call and cached in the icon for every later Save.
-// Throws PlatformError("Icon image is not valid") for an icon that holds no image.
-std::shared_ptr<const std::vector<std::uint8_t>> IconFileImage(const Icon& icon);
+// The icon's file image. Throws PlatformError("Icon image is not valid") for an icon that holds
+// no image.
+std::vector<std::uint8_t> IconFileImage(const Icon& icon);

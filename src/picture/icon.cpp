@@ -4,15 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-Icon::Icon(IconImage image) : state_(std::make_shared<State>(State{std::move(image), nullptr})) {}
-
-std::shared_ptr<const std::vector<std::uint8_t>> Icon::cachedFileImage() const {
-  return state_ ? state_->fileImage : nullptr;
-}
-
-void Icon::cacheFileImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes) const {
-  if (state_) state_->fileImage = std::move(bytes);
-}
+Icon::Icon(IconImage image) : image_(std::make_shared<const IconImage>(std::move(image))) {}
 
 void DrawIconAt(Raster& target, int x, int y, const Icon& icon) {
   if (!icon.isValid()) return;

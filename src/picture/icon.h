@@ -1,6 +1,6 @@
 // An icon: an AND mask and a colour (XOR) image of the same size. Composed by the editor
 // from the drawing, or read from an icon file. Copies share the same image, as the icon
-// objects of one icon handle do, and so share the file image built at its first Save.
+// objects of one icon handle do.
 #pragma once
 
 #include <cstdint>
@@ -25,21 +25,13 @@ class Icon {
   Icon() = default;  // holds no image, as no icon exists before the first composition
   explicit Icon(IconImage image);
 
-  bool isValid() const { return state_ != nullptr; }
-  const IconImage& image() const { return state_->image; }  // only when valid
+  bool isValid() const { return image_ != nullptr; }
+  const IconImage& image() const { return *image_; }  // only when valid
   int width() const { return isValid() ? image().colour.width() : 0; }
   int height() const { return isValid() ? image().colour.height() : 0; }
 
-  // The icon-file bytes built at the first Save of this icon; null before it.
-  std::shared_ptr<const std::vector<std::uint8_t>> cachedFileImage() const;
-  void cacheFileImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes) const;
-
  private:
-  struct State {
-    IconImage image;
-    std::shared_ptr<const std::vector<std::uint8_t>> fileImage;
-  };
-  std::shared_ptr<State> state_;
+  std::shared_ptr<const IconImage> image_;
 };
 
 // Draws `icon` with its top-left corner at (x, y): each target pixel P inside `target` becomes

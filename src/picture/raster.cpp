@@ -1,7 +1,5 @@
 #include "picture/raster.h"
 
-#include "picture/row_scan.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -56,14 +54,17 @@ void Raster::fillRect(int left, int top, int right, int bottom) {
   const Colour colour = PaintableColour(brush.colour);
   // Only the part of a row that differs is written: pixels that have the colour already are
   // not recorded as changed, and a raster whose pixels all match stays shared with its copies.
+  const auto other = [colour](Colour c) { return c != colour; };
   for (int y = t; y < b; ++y) {
     const Colour* current = row(y);
-    const int first = row_scan::EndOfRun(current, l, r, colour);
-    if (first == r) continue;
-    const int end = row_scan::StartOfRun(current, r, first, colour);
+    const Colour* first = std::find_if(current + l, current + r, other);
+    if (first == current + r) continue;
+    const Colour* end = std::find_if(std::make_reverse_iterator(current + r),
+                                     std::make_reverse_iterator(first), other)
+                            .base();
     Colour* line = rowToWrite(y);
-    std::fill(line + first, line + end, colour);
-    changed(first, y, end, y + 1);
+    std::fill(line + (first - current), line + (end - current), colour);
+    changed(static_cast<int>(first - current), y, static_cast<int>(end - current), y + 1);
   }
 }
 
@@ -264,18 +265,24 @@ void Raster::floodFillSurface(int x, int y, Colour colour) {
     seeds.pop_back();
     Colour* line = pixels + static_cast<std::size_t>(seed.y) * width_;
     if (line[seed.start] != colour) continue;
-    const int left = row_scan::StartOfRun(line, seed.start, 0, colour);
-    const int right = row_scan::EndOfRun(line, seed.end, width_, colour) - 1;
+    int left = seed.start;
+    while (left > 0 && line[left - 1] == colour)
+      --left;
+    int right = seed.end - 1;
+    while (right + 1 < width_ && line[right + 1] == colour)
+      ++right;
     std::fill(line + left, line + right + 1, paint);
     changed(left, seed.y, right + 1, seed.y + 1);
     // One seed per run of `colour` among the pixels first..last of row `next`.
     const auto seedRuns = [&](int next, int first, int last) {
       const Colour* beside = pixels + static_cast<std::size_t>(next) * width_;
-      using row_scan::EndOfRun, row_scan::NextOf;
-      for (int start = NextOf(beside, first, last + 1, colour); start <= last;) {
-        const int end = EndOfRun(beside, start, last + 1, colour);
+      for (int start = first; start <= last; ++start) {
+        if (beside[start] != colour) continue;
+        int end = start + 1;
+        while (end <= last && beside[end] == colour)
+          ++end;
         seeds.push_back({start, end, next, seed.y, left, right});
-        start = NextOf(beside, end, last + 1, colour);
+        start = end;
       }
     };
     for (const int next : {seed.y - 1, seed.y + 1}) {
@@ -303,9 +310,11 @@ void Raster::draw(int x, int y, const Raster& source) {
     const Colour* from = source.row(sy) + firstColumn;
     const Colour* to = row(y + sy) + x + firstColumn;
     const int columns = lastColumn - firstColumn;
-    const int first = row_scan::FirstDifference(from, to, 0, columns);
+    const int first = static_cast<int>(std::mismatch(from, from + columns, to).first - from);
     if (first == columns) continue;
-    const int last = row_scan::EndOfDifferences(from, to, first, columns);
+    int last = columns;
+    while (last > first && from[last - 1] == to[last - 1])
+      --last;
     std::copy(from + first, from + last, rowToWrite(y + sy) + x + firstColumn + first);
     changed(x + firstColumn + first, y + sy, x + firstColumn + last, y + sy + 1);
   }

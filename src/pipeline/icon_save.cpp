@@ -4,6 +4,6 @@
 #include "files/safe_file.h"
 
 void SaveIconFile(const Icon& icon, const std::string& path) {
-  const auto fileImage = IconFileImage(icon);
-  WriteFileSafely(path, *fileImage);
+  const std::vector<std::uint8_t> fileImage = IconFileImage(icon);
+  WriteFileSafely(path, fileImage);
 }

@@ -1,7 +1,7 @@
-// The paint can. It works on the overlay as scratch space within its press: the cells of the
-// pressed cell's colour are marked silver on their fill blocks, the overlay's flood fill turns
-// the marked area joined to the pressed cell black, and the cells whose centre turned black take
-// the paint colour. The blocks of cells sharing a side touch along an edge, those touching at a
+// The paint can. It works on a scratch raster of the overlay's size, which the screen never
+// shows: the cells of the pressed cell's colour are marked silver on their fill blocks, the
+// scratch raster's flood fill turns the marked area joined to the pressed cell black, and the
+// cells whose centre turned black take the paint colour. The blocks of cells sharing a side touch along an edge, those touching at a
 // corner only at a pixel corner, and the flood fill steps to side neighbours only: cells join
 // through shared sides.
 #include "window/icon_draw.h"
@@ -13,11 +13,11 @@ void TIconDraw::BuildFillRects() {
 
 void TIconDraw::FillRegion() {
   Raster& surface = Image1->Canvas();
-  Raster& overlay = ImOvr->Canvas();
+  Raster marks(ImOvr->width(), ImOvr->height(), clWhite);
   // Outside the surface (a press on the overlay's extra column or row) this is no colour, which
   // matches no cell.
   const Colour reference = surface.pixel(state_.AnchorX, state_.AnchorY);
-  overlay.brush.colour = clSilver;
+  marks.brush.colour = clSilver;
   const auto marked = [&](int cx, int cy) {
     return surface.pixel(CellCentre(cx), CellCentre(cy)) == reference;
   };
@@ -31,11 +31,10 @@ void TIconDraw::FillRegion() {
         if (next.Left != run.Right || next.Top != run.Top || next.Bottom != run.Bottom) break;
         run.Right = next.Right;
       }
-      overlay.fillRect(run.Left, run.Top, run.Right, run.Bottom);
+      marks.fillRect(run.Left, run.Top, run.Right, run.Bottom);
     }
   }
-  overlay.brush.colour = clBlack;
-  overlay.floodFillSurface(state_.AnchorX, state_.AnchorY, clSilver);
-  PaintCellsMarked(clBlack);
-  WipeOverlay();
+  marks.brush.colour = clBlack;
+  marks.floodFillSurface(state_.AnchorX, state_.AnchorY, clSilver);
+  PaintCellsMarked(marks, clBlack);
 }

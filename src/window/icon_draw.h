@@ -108,7 +108,7 @@ class TIconDraw : public QWidget {
   void ImOvrMouseUp(MouseButton Button, ShiftState Shift, int X, int Y);
   void DrawFigure(int x, int y, Colour colour);
   void CommitOverlay();
-  void PaintCellsMarked(Colour mark);
+  void PaintCellsMarked(const Raster& marks, Colour mark);
   void WipeOverlay();
 
   // Fill tool (src/editor/fill.cpp)

@@ -121,7 +121,7 @@ Bytes BitmapOf(const Raster& picture) {
 
 // The file the editor's Save writes once its cells hold `drawing`.
 Bytes SaveOf(const Raster& drawing, Colour transparent) {
-  return *IconFileImage(Icon(ComposeIconImage(drawing, transparent, IconSize{})));
+  return IconFileImage(Icon(ComposeIconImage(drawing, transparent, IconSize{})));
 }
 
 QImage ReadWithQt(const std::string& path, const char* format) {

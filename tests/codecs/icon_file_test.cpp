@@ -131,27 +131,6 @@ TEST(IconFile, ColoursOffTheTableGoToTheNearestTableColour) {
   EXPECT_EQ(file[762], 0x3F);
 }
 
-TEST(IconFile, TheLookupGivesTheNearestSearchsIndexForEveryColour) {
-  // Every colour with components from 17 levels (the table's 0x00, 0x80, 0xC0 and 0xFF among
-  // them, and their neighbours), then random colours from a fixed seed, some with a high byte.
-  std::vector<std::uint8_t> levels;
-  for (int i = 0; i <= 16; ++i)
-    levels.push_back(static_cast<std::uint8_t>(std::min(255, i * 16)));
-  for (int level : {0x80, 0xC0, 0xFF})
-    for (int delta : {-1, 1})
-      if (level + delta <= 255) levels.push_back(static_cast<std::uint8_t>(level + delta));
-  std::vector<Colour> colours;
-  for (std::uint8_t r : levels)
-    for (std::uint8_t g : levels)
-      for (std::uint8_t b : levels)
-        colours.push_back(RGBColour(r, g, b));
-  std::mt19937 random(20240611);
-  for (int i = 0; i < 20000; ++i)
-    colours.push_back(static_cast<Colour>(random()) & (i % 4 == 0 ? 0xFFFFFFFF : 0xFFFFFF));
-  for (const Colour c : colours)
-    ASSERT_EQ(PaletteIndexOf(c), NearestPaletteIndex(c)) << std::hex << c;
-}
-
 TEST(IconFile, LargerIconHasItsOwnSizesAndTheDrawingTopLeft) {
   Raster drawing(32, 32, clWhite);
   drawing.setPixel(0, 0, clRed);
@@ -168,24 +147,6 @@ TEST(IconFile, LargerIconHasItsOwnSizesAndTheDrawingTopLeft) {
   EXPECT_EQ(Slice(file, topColourRow + 1, 23), Bytes(23, 0x00));
   // 48 pixels: 0x7F, then five bytes of transparent pixels, then two bytes of padding.
   EXPECT_EQ(Slice(file, topMaskRow, 8), (Bytes{0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}));
-}
-
-TEST(IconFileImage, IsBuiltOnceAndSharedByEveryCopyOfTheIcon) {
-  Raster drawing(32, 32, clWhite);
-  drawing.setPixel(5, 5, clBlue);
-  const Icon icon = ComposedIcon(drawing);
-  EXPECT_EQ(icon.cachedFileImage(), nullptr);
-  const auto first = IconFileImage(icon);
-  const Icon copy = icon;
-  const auto second = IconFileImage(copy);
-  EXPECT_EQ(first, second);
-  EXPECT_EQ(*first, FileOf(drawing));
-
-  // A new composition starts without a file image and gives the new drawing's file.
-  drawing.setPixel(6, 5, clBlue);
-  const Icon next = ComposedIcon(drawing);
-  EXPECT_NE(IconFileImage(next), first);
-  EXPECT_EQ(*IconFileImage(next), FileOf(drawing));
 }
 
 TEST(IconFileImage, AnIconWithoutAnImageIsNotValid) {

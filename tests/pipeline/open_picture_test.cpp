@@ -50,7 +50,7 @@ Raster PaletteDrawing(Colour transparent) {
 }
 
 Bytes SavedFile(const Raster& drawing, Colour transparent) {
-  return *IconFileImage(Icon(ComposeIconImage(drawing, transparent, {32, 32})));
+  return IconFileImage(Icon(ComposeIconImage(drawing, transparent, {32, 32})));
 }
 
 std::string ErrorOf(const std::string& path, Colour transparent = clWhite) {

@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <variant>
-#include <vector>
 
 #include "platform/controls/control.h"
 #include "picture/icon.h"
@@ -44,22 +43,13 @@ class TImage : public Control {
  private:
   Raster& CanvasWithoutRepaint();
   void PictureReplaced();
-  friend class ImageRepaintQueue;
-  void RequestRepaint();
   void RepaintChanges();
-  PixelBounds TakeRasterChanges();
-  void RefreshShownImage();
-  void ConvertAll(const Raster& raster);
-  PixelBounds ConvertChanges(const Raster& raster, const PixelBounds& bounds);
-  Colour* ShownColours(int y);
+  // Brings the shown image up to date with the raster's changes; returns the pixels that changed.
+  PixelBounds RefreshShownImage();
   QRect OnControl(const PixelBounds& bounds) const;
 
   std::variant<std::monostate, Raster, Icon> picture_;
-  // The raster as the screen shows it, refreshed only where it changed, and the raster's colours
-  // it was converted from.
+  // The raster as the screen shows it, converted again only where the raster changed.
   QImage shown_;
-  std::vector<Colour> shownColours_;
-  // What the screen still shows differently from shown_.
-  PixelBounds screenStale_;
   bool repaintPending_ = false;
 };
