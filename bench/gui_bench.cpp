@@ -85,7 +85,7 @@ void Select(TSpeedButton* button) {
   LeftClick(button->mapTo(window, button->rect().center()));
 }
 
-TSpeedButton* ButtonOf(int tool) {
+TSpeedButton* ButtonOf(Tool tool) {
   return ToolButtonOf(*window, tool);
 }
 
@@ -95,23 +95,23 @@ QPoint BandEnd(int step) {
 }
 
 // A press and release on the overlay without a move: an undo state, the commit scan, previews.
-void BM_OverlayPressAndRelease(benchmark::State& state, int tool) {
+void BM_OverlayPressAndRelease(benchmark::State& state, Tool tool) {
   Select(ButtonOf(tool));
   for (auto _ : state)
     LeftClick(OnOverlay(10, 10));
   Select(window->BuDraw);
 }
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, line, int{ToolLine})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, rectangle, int{ToolRect})
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, line, int{Tool::Line})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, rectangle, int{Tool::Rect})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_rectangle, int{ToolBox})
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_rectangle, int{Tool::Box})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, ellipse, int{ToolOval})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_ellipse, int{ToolOval2})
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, ellipse, int{Tool::Oval})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_ellipse, int{Tool::Oval2})
     ->Unit(benchmark::kMicrosecond);
 
 // One rubber-band step: the white erase and the silver draw, and the overlay's repaint request.
-void BM_ShapeMove(benchmark::State& state, int tool) {
+void BM_ShapeMove(benchmark::State& state, Tool tool) {
   Select(ButtonOf(tool));
   QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, OnOverlay(4, 4));
   int step = 0;
@@ -120,14 +120,14 @@ void BM_ShapeMove(benchmark::State& state, int tool) {
   QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, BandEnd(step));
   Select(window->BuDraw);
 }
-BENCHMARK_CAPTURE(BM_ShapeMove, line, int{ToolLine})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeMove, rectangle, int{ToolRect})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeMove, filled_rectangle, int{ToolBox})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeMove, ellipse, int{ToolOval})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeMove, filled_ellipse, int{ToolOval2})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, line, int{Tool::Line})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, rectangle, int{Tool::Rect})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, filled_rectangle, int{Tool::Box})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, ellipse, int{Tool::Oval})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, filled_ellipse, int{Tool::Oval2})->Unit(benchmark::kMicrosecond);
 
 // The release that ends a drag: the commit of a 20 × 20-cell figure, the wipe, the previews.
-void BM_ShapeRelease(benchmark::State& state, int tool) {
+void BM_ShapeRelease(benchmark::State& state, Tool tool) {
   Select(ButtonOf(tool));
   int step = 0;
   for (auto _ : state) {
@@ -139,11 +139,11 @@ void BM_ShapeRelease(benchmark::State& state, int tool) {
   }
   Select(window->BuDraw);
 }
-BENCHMARK_CAPTURE(BM_ShapeRelease, line, int{ToolLine})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeRelease, rectangle, int{ToolRect})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeRelease, filled_rectangle, int{ToolBox})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeRelease, ellipse, int{ToolOval})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeRelease, filled_ellipse, int{ToolOval2})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, line, int{Tool::Line})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, rectangle, int{Tool::Rect})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, filled_rectangle, int{Tool::Box})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, ellipse, int{Tool::Oval})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, filled_ellipse, int{Tool::Oval2})->Unit(benchmark::kMicrosecond);
 
 // A fill press and release where every cell has the pressed colour: all 1024 cells are marked,
 // flooded and painted.
@@ -209,6 +209,7 @@ BENCHMARK(BM_RepaintSurface)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  InstallPointerRouter();
   TIconDraw main;
   main.show();
   window = &main;

@@ -3,10 +3,13 @@
 
 #include <QApplication>
 
+#include "platform/controls/control.h"
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  InstallPointerRouter();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -5,10 +5,13 @@
 
 #include <QApplication>
 
+#include "platform/controls/control.h"
+
 int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qgetenv("QT_SCALE_FACTOR").isEmpty()) qputenv("QT_SCALE_FACTOR", "2");
   QApplication app(argc, argv);
+  InstallPointerRouter();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

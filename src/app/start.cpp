@@ -10,6 +10,7 @@
 #include "window/icon_draw.h"
 #include "files/safe_file.h"
 #include "platform/application.h"
+#include "platform/controls/control.h"
 
 int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   const StartRequest request =
@@ -23,6 +24,7 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("icondraw"), nullptr};
   QApplication application(toolkitArgc, toolkitArgv);
+  InstallPointerRouter();
   TIconDraw IconDraw;
   IconDraw.show();
   // Once the loop runs, so that an error box stands over the shown window.

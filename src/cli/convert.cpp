@@ -16,6 +16,7 @@
 #include "pipeline/open_picture.h"
 #include "picture/colour.h"
 #include "picture/platform_error.h"
+#include "picture/texts.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ int RunConvert(const std::vector<std::string>& args, ConsoleOutput& console) {
   if (arguments.help || arguments.version) {
     if (console.output(arguments.help ? kUsage : "icondraw-convert " ICONDRAW_VERSION "\n"))
       return 0;
-    console.error(ErrorLine("Stream write error"));
+    console.error(ErrorLine(kStreamWriteError));
     return 1;
   }
   if (!arguments.inputs.empty()) return ConvertBatch(arguments, console) ? 0 : 1;

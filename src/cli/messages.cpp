@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kProgram = "icondraw-convert";
 
-// One character of a name: printable (`escape` empty) or a control character or stray byte.
+// One character of a name: printable (`escaped` false), or a control character or stray byte
+// (`escaped` true).
 struct Piece {
   std::string text;
   bool escaped;

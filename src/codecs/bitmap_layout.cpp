@@ -18,7 +18,7 @@
 #include "codecs/byte_cursor.h"
 #include "codecs/dib.h"
 #include "codecs/dib_header.h"
-#include "codecs/read_errors.h"
+#include "picture/texts.h"
 #include "picture/platform_error.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "codecs/dib_header.h"
 #include "codecs/dib_pixels.h"
 #include "codecs/icon_scaler.h"
-#include "codecs/read_errors.h"
+#include "picture/texts.h"
 #include "picture/platform_error.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "codecs/dib.h"
 #include "codecs/little_endian_writer.h"
 #include "picture/platform_error.h"
+#include "picture/texts.h"
 
 namespace {
 
@@ -114,6 +115,6 @@ std::vector<std::uint8_t> EncodeIconFile(const IconImage& image) {
 }
 
 std::vector<std::uint8_t> IconFileImage(const Icon& icon) {
-  if (!icon.isValid()) throw PlatformError("Icon image is not valid");
+  if (!icon.isValid()) throw PlatformError(kIconNotValid);
   return EncodeIconFile(icon.image());
 }

@@ -9,7 +9,7 @@
 
 #include "codecs/byte_cursor.h"
 #include "codecs/icon_entry.h"
-#include "codecs/read_errors.h"
+#include "picture/texts.h"
 #include "picture/platform_error.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstring>
 
-#include "codecs/read_errors.h"
+#include "picture/texts.h"
 #include "picture/platform_error.h"
 
 std::size_t ReadFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {

@@ -13,6 +13,7 @@
 #include "files/removal_on_signal.h"
 #include "files/temporary_file.h"
 #include "picture/platform_error.h"
+#include "picture/texts.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ class SafeWrite {
   }
 
  private:
-  [[noreturn]] void cannotCreate() { throw PlatformError("Cannot create file ", path_); }
-  [[noreturn]] static void writeError() { throw PlatformError("Stream write error"); }
+  [[noreturn]] void cannotCreate() { throw PlatformError(kCannotCreateFile, path_); }
+  [[noreturn]] static void writeError() { throw PlatformError(kStreamWriteError); }
 
   // The path of the file to write: `path_` itself, or the file a symbolic link names. The
   // system follows the link, so that its loop limit and its protection of links in shared

@@ -10,6 +10,7 @@
 #include "files/file_calls.h"
 #include "files/safe_file.h"
 #include "files/temporary_file.h"
+#include "picture/texts.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::vector<std::optional<PlatformError>> WriteFilesSafely(const std::string& fo
     }
   };
   const auto cannotCreate = [&](std::size_t i) {
-    results[i] = PlatformError("Cannot create file ", PathInFolder(folder, files[i].name));
+    results[i] = PlatformError(kCannotCreateFile, PathInFolder(folder, files[i].name));
   };
 
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -84,7 +85,7 @@ std::vector<std::optional<PlatformError>> WriteFilesSafely(const std::string& fo
       continue;
     }
     if (!WriteAllAt(temporary->fd(), files[i].bytes)) {
-      results[i] = PlatformError("Stream write error");
+      results[i] = PlatformError(kStreamWriteError);
       continue;
     }
     if (::fchmod(temporary->fd(), mode) != 0) {
@@ -98,7 +99,7 @@ std::vector<std::optional<PlatformError>> WriteFilesSafely(const std::string& fo
   bool renamed = false;
   for (Pending& file : pending) {
     if (::fsync(file.temporary->fd()) != 0) {
-      results[file.index] = PlatformError("Stream write error");
+      results[file.index] = PlatformError(kStreamWriteError);
       file.temporary.reset();
     }
   }

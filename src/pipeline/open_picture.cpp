@@ -4,6 +4,7 @@
 #include "codecs/icon_reader.h"
 #include "files/file_source.h"
 #include "picture/platform_error.h"
+#include "picture/texts.h"
 
 namespace {
 // The drawing's 32 × 32 cells, one scratch pixel each.
@@ -40,7 +41,7 @@ OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColo
   } else if (extension == ".BMP") {
     opened.picture.draw(0, 0, LoadBitmapFile(path, kDrawingSize, kDrawingSize));
   } else {
-    throw PlatformError("Unknown picture file extension (" + extension + ")");
+    throw PlatformError(kUnknownExtension + extension + ")");
   }
   return opened;
 }

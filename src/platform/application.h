@@ -9,6 +9,7 @@
 #include <string>
 
 #include "picture/platform_error.h"
+#include "picture/texts.h"
 
 // The application's title, which the program never sets: the program file's name without its
 // folder, cut at its first full stop, every character after the first in lower case.
@@ -28,6 +29,6 @@ void RunGuarded(Handler&& handler) {
   } catch (const PlatformError& error) {
     ShowErrorBox(error.what());
   } catch (const std::bad_alloc&) {
-    ShowErrorBox("Out of system resources");
+    ShowErrorBox(kOutOfResources);
   }
 }

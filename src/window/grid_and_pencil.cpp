@@ -46,11 +46,11 @@ void TIconDraw::PaintCellAt(int X, int Y) {
 
 void TIconDraw::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
   PushUndo();
-  if (state_.CurrentTool == ToolPencil) PaintCellAt(X, Y);
+  if (state_.CurrentTool == Tool::Pencil) PaintCellAt(X, Y);
 }
 
 void TIconDraw::Image1MouseMove(ShiftState Shift, int X, int Y) {
-  if (Shift == ssLeft && state_.CurrentTool == ToolPencil) PaintCellAt(X, Y);
+  if (Shift == ssLeft && state_.CurrentTool == Tool::Pencil) PaintCellAt(X, Y);
 }
 
 void TIconDraw::Image1MouseUp(MouseButton, ShiftState, int, int) {

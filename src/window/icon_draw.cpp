@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "picture/texts.h"
 #include "window/app_icon.h"
 #include "window/glyphs.h"
 
@@ -14,9 +15,31 @@ namespace {
 constexpr int kClientWidth = 403;
 constexpr int kClientHeight = 370;
 
-const QString kCaption = QStringLiteral("Vexal'Ikon-szerkesztője");
-// The status line ends with the project's address.
-const QString kStatusText = QStringLiteral("Vexal 1.0-ás Ikon-szerkesztője - icondraw.example.org");
+struct SwatchPlace {
+  int left, top;
+  Colour colour;
+};
+// Shape1 … Shape16: black to grey on the lower row, silver to white on the upper, right to left.
+constexpr std::array<SwatchPlace, 16> kSwatches{{
+    {312, 328, clBlack},
+    {296, 328, clMaroon},
+    {280, 328, clGreen},
+    {264, 328, clOlive},
+    {248, 328, clNavy},
+    {232, 328, clPurple},
+    {216, 328, clTeal},
+    {200, 328, clGray},
+    {312, 312, clSilver},
+    {296, 312, clRed},
+    {280, 312, clLime},
+    {264, 312, clYellow},
+    {248, 312, clBlue},
+    {232, 312, clFuchsia},
+    {216, 312, clAqua},
+    {200, 312, clWhite},
+}};
+// ImUndo1 … ImUndo8, each 32 × 33.
+constexpr std::array<QPoint, 8> kUndoSlots{{{441, 216}, {481, 216}, {518, 216}, {561, 216}, {441, 256}, {481, 256}, {521, 256}, {561, 256}}};
 
 template <typename T>
 T* Place(QWidget* parent, int left, int top, int width, int height) {
@@ -74,7 +97,7 @@ TIconDraw::TIconDraw(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
-  setWindowTitle(kCaption);
+  setWindowTitle(QString::fromUtf8(texts::kTitle));
   setWindowIcon(QIcon(QPixmap::fromImage(AppIconImage())));
   setFixedSize(kClientWidth, kClientHeight);
   // Qt widgets always paint double-buffered: nothing to switch on for flicker-free drawing.
@@ -109,71 +132,51 @@ void TIconDraw::CreateControls() {
   ShPalet->SetPen(clWhite, 3);
   ShPalet->SetBrushClear();
   Image1 = Place<TImage>(w, 72, 48, 256, 256);
-  Shape1 = Swatch(w, 312, 328, clBlack);
-  Shape2 = Swatch(w, 296, 328, clMaroon);
-  Shape3 = Swatch(w, 280, 328, clGreen);
-  Shape4 = Swatch(w, 264, 328, clOlive);
-  Shape5 = Swatch(w, 248, 328, clNavy);
-  Shape6 = Swatch(w, 232, 328, clPurple);
-  Shape7 = Swatch(w, 216, 328, clTeal);
-  Shape8 = Swatch(w, 200, 328, clGray);
-  Shape9 = Swatch(w, 312, 312, clSilver);
-  Shape10 = Swatch(w, 296, 312, clRed);
-  Shape11 = Swatch(w, 280, 312, clLime);
-  Shape12 = Swatch(w, 264, 312, clYellow);
-  Shape13 = Swatch(w, 248, 312, clBlue);
-  Shape14 = Swatch(w, 232, 312, clFuchsia);
-  Shape15 = Swatch(w, 216, 312, clAqua);
-  Shape16 = Swatch(w, 200, 312, clWhite);
+  for (std::size_t i = 0; i < Swatches.size(); ++i)
+    Swatches[i] = Swatch(w, kSwatches[i].left, kSwatches[i].top, kSwatches[i].colour);
   SaLMB = Place<TShape>(w, 72, 328, 57, 17);
   SaLMB->SetBrushColour(clBlack);
   SaLMB->SetPen(clWhite, 1);
-  SaLMB->SetHint("Festőszin. Kattintson ide a változtatáshoz");
+  SaLMB->SetHint(texts::kPaintColourHint);
   ImOvr = Place<TImage>(w, 72, 48, 257, 257);
   ImOvr->WhiteIsTransparent = true;
   ImOvr->hide();
-  BuSave = CommandButton(w, 16, 81, SaveGlyph(), "Ment", "Ikon mentése");
+  BuSave = CommandButton(w, 16, 81, SaveGlyph(), texts::kSaveCaption, texts::kSaveHint);
   STransparent = Place<TShape>(w, 136, 328, 57, 17);
   STransparent->SetBrushColour(clWhite);
   STransparent->SetPen(clWhite, 1);
-  STransparent->SetHint("Háttérszin. Kattintson ide a változtatáshoz");
-  BuOpen = CommandButton(w, 112, 81, OpenGlyph(), "Megnyit", "Ikon megnyitása");
+  STransparent->SetHint(texts::kBackgroundHint);
+  BuOpen = CommandButton(w, 112, 81, OpenGlyph(), texts::kOpenCaption, texts::kOpenHint);
   ImLoad = ImageStore(w, 441, 97, 32);
   ImLoad->Stretch = true;
   ImTrans = ImageStore(w, 481, 97, 32);
   ImTrans->Stretch = true;
   Label1 = Place<TLabel>(w, 72, 312, 54, 13);
-  Label1->SetCaption("Festőszin");
+  Label1->SetCaption(texts::kPaintColourCaption);
   Label2 = Place<TLabel>(w, 136, 312, 57, 13);
-  Label2->SetCaption("Háttérszin");
-  ImOr = ImageStore(w, 441, 153, 32, "'X' Maszk");
-  BuUndo = CommandButton(w, 208, 82, UndoGlyph(), "Visszavon", "Utolsó művelet visszavonása");
-  ImUndo1 = ImageStore(w, 441, 216, 33, "Rajz képe");
-  ImUndo2 = ImageStore(w, 481, 216, 33, "Rajz képe");
-  ImUndo3 = ImageStore(w, 518, 216, 33, "Rajz képe");
-  ImUndo4 = ImageStore(w, 561, 216, 33, "Rajz képe");
-  ImUndo5 = ImageStore(w, 441, 256, 33, "Rajz képe");
-  ImUndo6 = ImageStore(w, 481, 256, 33, "Rajz képe");
-  ImUndo7 = ImageStore(w, 521, 256, 33, "Rajz képe");
-  ImUndo8 = ImageStore(w, 561, 256, 33, "Rajz képe");
-  BuNew = CommandButton(w, 304, 81, NewGlyph(), "Új", "Jelenlegi ikon törlése");
+  Label2->SetCaption(texts::kBackgroundCaption);
+  ImOr = ImageStore(w, 441, 153, 32, texts::kColourImageHint);
+  BuUndo = CommandButton(w, 208, 82, UndoGlyph(), texts::kUndoCaption, texts::kUndoHint);
+  for (std::size_t i = 0; i < UndoSlots.size(); ++i)
+    UndoSlots[i] = ImageStore(w, kUndoSlots[i].x(), kUndoSlots[i].y(), 33, texts::kDrawingHint);
+  BuNew = CommandButton(w, 304, 81, NewGlyph(), texts::kNewCaption, texts::kNewHint);
 
   Panel2 = Place<TPanel>(w, 8, 48, 49, 297);
   Panel2->SetColor(clBlack);
   ImTool = Place<TImage>(Panel2, 10, 24, 33, 33);
-  ImTool->SetHint("Kattintson a kiválasztott eszköz gombjára");
+  ImTool->SetHint(texts::kToolHint);
   Label3 = Place<TLabel>(Panel2, 7, 8, 33, 13);
   Label3->AutoSize = false;
   Label3->Transparent = true;
   Label3->Alignment = Qt::AlignHCenter;
-  Label3->SetCaption("Eszköz");
-  BuDraw = ToolButton(Panel2, 64, DrawGlyph(), "Rajzceruza");
-  BuLine = ToolButton(Panel2, 96, LineGlyph(), "Egyenes vonal");
-  BuRect = ToolButton(Panel2, 128, RectGlyph(), "Üres téglalap");
-  BuBox = ToolButton(Panel2, 160, BoxGlyph(), "Kitöltött téglalap");
-  BuOval = ToolButton(Panel2, 192, OvalGlyph(), "Üres ellipszis");
-  BuOval2 = ToolButton(Panel2, 224, Oval2Glyph(), "Kitöltött ellipszis");
-  BuFill = ToolButton(Panel2, 256, FillGlyph(), "Kiöntő kanna");
+  Label3->SetCaption(texts::kToolCaption);
+  BuDraw = ToolButton(Panel2, 64, DrawGlyph(), texts::kPencilHint);
+  BuLine = ToolButton(Panel2, 96, LineGlyph(), texts::kLineHint);
+  BuRect = ToolButton(Panel2, 128, RectGlyph(), texts::kRectHint);
+  BuBox = ToolButton(Panel2, 160, BoxGlyph(), texts::kBoxHint);
+  BuOval = ToolButton(Panel2, 192, OvalGlyph(), texts::kOvalHint);
+  BuOval2 = ToolButton(Panel2, 224, Oval2Glyph(), texts::kOval2Hint);
+  BuFill = ToolButton(Panel2, 256, FillGlyph(), texts::kFillHint);
 
   StM1 = Place<TStaticText>(w, 8, 352, 385, 17);
   QFont statusFont = StM1->font();
@@ -182,23 +185,21 @@ void TIconDraw::CreateControls() {
   QPalette statusPalette = StM1->palette();
   statusPalette.setColor(QPalette::WindowText, ToQColor(clAqua));
   StM1->setPalette(statusPalette);
-  StM1->SetCaption(kStatusText);
+  StM1->SetCaption(QString::fromUtf8(texts::kStatusLine));
 
   Panel1 = Place<TPanel>(w, 344, 48, 49, 297);
   Panel1->SetColor(clBlack);
-  ImPre = ImageStore(Panel1, 9, 33, 32, "Rajz képe");
-  ImAnd = ImageStore(Panel1, 9, 105, 32, "Maszk");
-  ImIcon = ImageStore(Panel1, 9, 169, 32, "Ikon képe");
-  Label4 = PanelCaption(Panel1, 16, "BMP");
-  Label5 = PanelCaption(Panel1, 88, "Maszk");
-  Label6 = PanelCaption(Panel1, 152, "Ikon");
-  Label7 = PanelCaption(Panel1, 224, "Előző");
+  ImPre = ImageStore(Panel1, 9, 33, 32, texts::kDrawingHint);
+  ImAnd = ImageStore(Panel1, 9, 105, 32, texts::kMaskHint);
+  ImIcon = ImageStore(Panel1, 9, 169, 32, texts::kIconHint);
+  Label4 = PanelCaption(Panel1, 16, texts::kDrawingCaption);
+  Label5 = PanelCaption(Panel1, 88, texts::kMaskCaption);
+  Label6 = PanelCaption(Panel1, 152, texts::kIconCaption);
+  Label7 = PanelCaption(Panel1, 224, texts::kPreviousCaption);
   ImUndoTo = Place<TImage>(Panel1, 8, 240, 33, 33);
 
-  SaveDialog1 = std::make_unique<FileDialog>(FileDialogKind::Save,
-                                             "Ikonok (*.ico)|*.ico|Minden fájl (*.*)|*.*", "ico");
-  OpenDialog1 = std::make_unique<FileDialog>(
-      FileDialogKind::Open, "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*");
+  SaveDialog1 = std::make_unique<FileDialog>(FileDialogKind::Save, texts::kSaveFilter, "ico");
+  OpenDialog1 = std::make_unique<FileDialog>(FileDialogKind::Open, texts::kOpenFilter);
 }
 
 void TIconDraw::WireEvents() {
@@ -216,8 +217,7 @@ void TIconDraw::WireEvents() {
   ImOvr->OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
     ImOvrMouseUp(b, s, x, y);
   };
-  for (TShape* swatch : {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6, Shape7, Shape8, Shape9,
-                         Shape10, Shape11, Shape12, Shape13, Shape14, Shape15, Shape16})
+  for (TShape* swatch : Swatches)
     swatch->OnMouseDown = [this, swatch](MouseButton, ShiftState, int, int) {
       ShapeMouseDown(swatch);
     };
@@ -225,9 +225,10 @@ void TIconDraw::WireEvents() {
     STransparentMouseDown();
   };
   Panel1->OnClick = [this] { Panel1Click(); };
-  for (TImage* image : {ImPre, ImAnd, ImIcon, ImLoad, ImTrans, ImOr, ImUndo1, ImUndo2, ImUndo3,
-                        ImUndo4, ImUndo5, ImUndo6, ImUndo7, ImUndo8})
+  for (TImage* image : {ImPre, ImAnd, ImIcon, ImLoad, ImTrans, ImOr})
     image->OnClick = [this] { ImPreClick(); };
+  for (TImage* slot : UndoSlots)
+    slot->OnClick = [this] { ImPreClick(); };
   BuSave->OnClick = [this] { BuSaveClick(); };
   BuOpen->OnClick = [this] { BuOpenClick(); };
   BuUndo->OnClick = [this] { BuUndoClick(); };
@@ -254,7 +255,7 @@ void TIconDraw::UpdateScrollRange() {
 }
 
 void TIconDraw::FormCreate() {
-  state_.CurrentTool = ToolPencil;
+  state_.CurrentTool = Tool::Pencil;
   DrawGrid();
   BuildCellRects();
   BuildFillRects();

@@ -23,7 +23,7 @@ class QScrollArea;
 
 // What outlives a handler: it lives as long as the window.
 struct EditorState {
-  int CurrentTool = ToolPencil;
+  Tool CurrentTool = Tool::Pencil;
   int AnchorX = 0;
   int AnchorY = 0;
   int LastX = 0;
@@ -48,8 +48,24 @@ class TIconDraw : public QWidget {
   // Controls, in creation order.
   TShape* ShPalet;
   TImage* Image1;
-  TShape *Shape1, *Shape2, *Shape3, *Shape4, *Shape5, *Shape6, *Shape7, *Shape8;
-  TShape *Shape9, *Shape10, *Shape11, *Shape12, *Shape13, *Shape14, *Shape15, *Shape16;
+  // The palette's sixteen swatches, Shape1 … Shape16.
+  std::array<TShape*, 16> Swatches{};
+  TShape*& Shape1 = Swatches[0];
+  TShape*& Shape2 = Swatches[1];
+  TShape*& Shape3 = Swatches[2];
+  TShape*& Shape4 = Swatches[3];
+  TShape*& Shape5 = Swatches[4];
+  TShape*& Shape6 = Swatches[5];
+  TShape*& Shape7 = Swatches[6];
+  TShape*& Shape8 = Swatches[7];
+  TShape*& Shape9 = Swatches[8];
+  TShape*& Shape10 = Swatches[9];
+  TShape*& Shape11 = Swatches[10];
+  TShape*& Shape12 = Swatches[11];
+  TShape*& Shape13 = Swatches[12];
+  TShape*& Shape14 = Swatches[13];
+  TShape*& Shape15 = Swatches[14];
+  TShape*& Shape16 = Swatches[15];
   TShape* SaLMB;
   TImage* ImOvr;
   TSpeedButton* BuSave;
@@ -61,7 +77,16 @@ class TIconDraw : public QWidget {
   TLabel* Label2;
   TImage* ImOr;
   TSpeedButton* BuUndo;
-  TImage *ImUndo1, *ImUndo2, *ImUndo3, *ImUndo4, *ImUndo5, *ImUndo6, *ImUndo7, *ImUndo8;
+  // The undo history, ImUndo1 (newest) … ImUndo8 (oldest).
+  std::array<TImage*, 8> UndoSlots{};
+  TImage*& ImUndo1 = UndoSlots[0];
+  TImage*& ImUndo2 = UndoSlots[1];
+  TImage*& ImUndo3 = UndoSlots[2];
+  TImage*& ImUndo4 = UndoSlots[3];
+  TImage*& ImUndo5 = UndoSlots[4];
+  TImage*& ImUndo6 = UndoSlots[5];
+  TImage*& ImUndo7 = UndoSlots[6];
+  TImage*& ImUndo8 = UndoSlots[7];
   TSpeedButton* BuNew;
   TPanel* Panel2;
   TImage* ImTool;
@@ -78,13 +103,13 @@ class TIconDraw : public QWidget {
   std::unique_ptr<FileDialog> OpenDialog1;
 
  private:
-  // Start-up and main window (src/app/icon_draw.cpp)
+  // Start-up and main window (src/window/icon_draw.cpp)
   void CreateControls();
   void WireEvents();
   void UpdateScrollRange();
   void FormCreate();
 
-  // Cell grid and pencil (src/editor/grid_and_pencil.cpp)
+  // Cell grid and pencil (src/window/grid_and_pencil.cpp)
   void DrawGrid();
   void BuildCellRects();
   void Image1MouseDown(MouseButton Button, ShiftState Shift, int X, int Y);
@@ -94,7 +119,7 @@ class TIconDraw : public QWidget {
   void BuNewClick();
   void PaintCellAt(int X, int Y);
 
-  // Shape tools and overlay (src/editor/shapes_and_overlay.cpp)
+  // Shape tools and overlay (src/window/shapes_and_overlay.cpp)
   void BuDrawClick();
   void BuRectClick();
   void BuLineClick();
@@ -102,7 +127,7 @@ class TIconDraw : public QWidget {
   void BuOvalClick();
   void BuOval2Click();
   void BuFillClick();
-  void SelectTool(int tool, const TSpeedButton* button);
+  void SelectTool(Tool tool, const TSpeedButton* button);
   void ImOvrMouseDown(MouseButton Button, ShiftState Shift, int X, int Y);
   void ImOvrMouseMove(ShiftState Shift, int X, int Y);
   void ImOvrMouseUp(MouseButton Button, ShiftState Shift, int X, int Y);
@@ -111,30 +136,29 @@ class TIconDraw : public QWidget {
   void PaintCellsMarked(const Raster& marks, Colour mark);
   void WipeOverlay();
 
-  // Fill tool (src/editor/fill.cpp)
+  // Fill tool (src/window/fill.cpp)
   void BuildFillRects();
   void FillRegion();
 
-  // Colours and palette (src/editor/colours.cpp)
+  // Colours and palette (src/window/colours.cpp)
   void ShapeMouseDown(TShape* Sender);
   void STransparentMouseDown();
   void Panel1Click();
   void ImPreClick();
 
-  // Undo history (src/editor/undo.cpp)
-  std::array<TImage*, 8> UndoSlots() const;
+  // Undo history (src/window/undo.cpp)
   void PushUndo();
   void BuUndoClick();
   void ShowPreviousThumb();
 
-  // Preview, mask and icon composition (src/icon/preview.cpp)
+  // Preview, mask and icon composition (src/window/previews.cpp)
   void UpdatePreview();
   void BuildIcon();
 
-  // Icon file and saving (src/icon/save.cpp)
+  // Icon file and saving (src/window/save.cpp)
   void BuSaveClick();
 
-  // Opening icons and bitmaps (src/icon/open.cpp)
+  // Opening icons and bitmaps (src/window/open.cpp)
   void BuOpenClick();
   void OpenPicture(const std::string& path);
   void CopyScratchIntoCells();

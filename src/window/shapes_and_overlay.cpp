@@ -6,39 +6,39 @@
 
 namespace {
 
-bool IsShapeTool(int tool) {
-  return tool == ToolRect || tool == ToolLine || tool == ToolBox || tool == ToolOval ||
-         tool == ToolOval2;
+bool IsShapeTool(Tool tool) {
+  return tool == Tool::Rect || tool == Tool::Line || tool == Tool::Box || tool == Tool::Oval ||
+         tool == Tool::Oval2;
 }
 
 }  // namespace
 
-void TIconDraw::SelectTool(int tool, const TSpeedButton* button) {
+void TIconDraw::SelectTool(Tool tool, const TSpeedButton* button) {
   state_.CurrentTool = tool;
-  ImOvr->setVisible(tool != ToolPencil);
+  ImOvr->setVisible(tool != Tool::Pencil);
   ImTool->SetBitmap(button->ShownGlyph());
 }
 
 void TIconDraw::BuDrawClick() {
-  SelectTool(ToolPencil, BuDraw);
+  SelectTool(Tool::Pencil, BuDraw);
 }
 void TIconDraw::BuRectClick() {
-  SelectTool(ToolRect, BuRect);
+  SelectTool(Tool::Rect, BuRect);
 }
 void TIconDraw::BuLineClick() {
-  SelectTool(ToolLine, BuLine);
+  SelectTool(Tool::Line, BuLine);
 }
 void TIconDraw::BuBoxClick() {
-  SelectTool(ToolBox, BuBox);
+  SelectTool(Tool::Box, BuBox);
 }
 void TIconDraw::BuOvalClick() {
-  SelectTool(ToolOval, BuOval);
+  SelectTool(Tool::Oval, BuOval);
 }
 void TIconDraw::BuOval2Click() {
-  SelectTool(ToolOval2, BuOval2);
+  SelectTool(Tool::Oval2, BuOval2);
 }
 void TIconDraw::BuFillClick() {
-  SelectTool(ToolFill, BuFill);
+  SelectTool(Tool::Fill, BuFill);
 }
 
 // The figure of the current shape tool from the anchor to (x, y), outlined in `colour`; the
@@ -50,21 +50,21 @@ void TIconDraw::DrawFigure(int x, int y, Colour colour) {
   const int ay = state_.AnchorY;
   overlay.pen.colour = colour;
   switch (state_.CurrentTool) {
-    case ToolLine:
+    case Tool::Line:
       overlay.moveTo(ax, ay);
       overlay.lineTo(x, y);
       break;
-    case ToolRect:
+    case Tool::Rect:
       overlay.rectangle(ax, ay, x, y);
       break;
-    case ToolBox:
+    case Tool::Box:
       overlay.brush.colour = colour;
       overlay.rectangle(ax, ay, x, y);
       break;
-    case ToolOval:
+    case Tool::Oval:
       overlay.ellipse(ax, ay, x, y);
       break;
-    case ToolOval2:
+    case Tool::Oval2:
       overlay.brush.colour = colour;
       overlay.ellipse(ax, ay, x, y);
       break;
@@ -84,7 +84,7 @@ void TIconDraw::ImOvrMouseDown(MouseButton, ShiftState, int X, int Y) {
   PushUndo();
   state_.AnchorX = SnapToCellCentre(X);
   state_.AnchorY = SnapToCellCentre(Y);
-  if (state_.CurrentTool == ToolFill) FillRegion();
+  if (state_.CurrentTool == Tool::Fill) FillRegion();
 }
 
 // Each drawing move erases the previous band by drawing it again in white, then draws the new

@@ -1,12 +1,12 @@
-// The tool codes held in CurrentTool.
+// The drawing tools, as CurrentTool holds them (the numbers are the tools' codes).
 #pragma once
 
-enum ToolCode : int {
-  ToolPencil = 1,
-  ToolRect = 2,
-  ToolLine = 3,
-  ToolBox = 4,
-  ToolOval = 5,
-  ToolOval2 = 6,
-  ToolFill = 7,
+enum class Tool {
+  Pencil = 1,
+  Rect = 2,
+  Line = 3,
+  Box = 4,
+  Oval = 5,
+  Oval2 = 6,
+  Fill = 7,
 };

@@ -1,27 +1,21 @@
-// The undo history: eight history ImUndo1 (newest) … ImUndo8 (oldest), each empty or a copy of the
+// The undo history: eight slots, ImUndo1 (newest) … ImUndo8 (oldest), each empty or a copy of the
 // whole surface. The stored states always form an unbroken run from ImUndo1. Copies share their
 // pixels until one of them is drawn on, so a push costs no pixel copying.
 #include "window/icon_draw.h"
 
-std::array<TImage*, 8> TIconDraw::UndoSlots() const {
-  return {ImUndo1, ImUndo2, ImUndo3, ImUndo4, ImUndo5, ImUndo6, ImUndo7, ImUndo8};
-}
-
 void TIconDraw::PushUndo() {
-  const std::array<TImage*, 8> history = UndoSlots();
-  for (int k = 7; k >= 1; --k)
-    history[k]->SetPictureOf(*history[k - 1]);
-  history[0]->SetBitmap(*Image1->Bitmap());
+  for (std::size_t k = UndoSlots.size() - 1; k >= 1; --k)
+    UndoSlots[k]->SetPictureOf(*UndoSlots[k - 1]);
+  UndoSlots[0]->SetBitmap(*Image1->Bitmap());
   ShowPreviousThumb();
 }
 
 // Restores the newest state and moves the older ones up. No slot is ever emptied, so the oldest
-// state ends up in two history and further Undos show it again.
+// state ends up in two slots and further Undos show it again.
 void TIconDraw::BuUndoClick() {
-  const std::array<TImage*, 8> history = UndoSlots();
-  if (const Raster* newest = history[0]->Bitmap()) Image1->Canvas().draw(0, 0, *newest);
-  for (int k = 0; k < 7; ++k) {
-    if (history[k + 1]->HasPicture()) history[k]->SetPictureOf(*history[k + 1]);
+  if (const Raster* newest = UndoSlots[0]->Bitmap()) Image1->Canvas().draw(0, 0, *newest);
+  for (std::size_t k = 0; k + 1 < UndoSlots.size(); ++k) {
+    if (UndoSlots[k + 1]->HasPicture()) UndoSlots[k]->SetPictureOf(*UndoSlots[k + 1]);
   }
   ShowPreviousThumb();
   UpdatePreview();

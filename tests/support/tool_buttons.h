@@ -1,23 +1,30 @@
 // The tool button that selects each tool code.
 #pragma once
 
+#include <ostream>
+
 #include "window/icon_draw.h"
 
-inline TSpeedButton* ToolButtonOf(const TIconDraw& w, int tool) {
+inline TSpeedButton* ToolButtonOf(const TIconDraw& w, Tool tool) {
   switch (tool) {
-    case ToolLine:
+    case Tool::Line:
       return w.BuLine;
-    case ToolRect:
+    case Tool::Rect:
       return w.BuRect;
-    case ToolBox:
+    case Tool::Box:
       return w.BuBox;
-    case ToolOval:
+    case Tool::Oval:
       return w.BuOval;
-    case ToolOval2:
+    case Tool::Oval2:
       return w.BuOval2;
-    case ToolFill:
+    case Tool::Fill:
       return w.BuFill;
     default:
       return w.BuDraw;
   }
+}
+
+// Tools in test messages, by their codes.
+inline std::ostream& operator<<(std::ostream& out, Tool tool) {
+  return out << "tool " << static_cast<int>(tool);
 }

@@ -163,7 +163,7 @@ TEST_F(Pencil, NewClearsToTheGridKeepsThePaintColourAndRebuildsThePreviews) {
   EXPECT_EQ(window->ImPre->Bitmap()->pixel(1, 1), clWhite);
   ASSERT_NE(window->ImTrans->Bitmap(), nullptr);
   EXPECT_EQ(window->ImTrans->Bitmap()->pixel(31, 31), clWhite);
-  EXPECT_EQ(window->State().CurrentTool, ToolPencil);
+  EXPECT_EQ(window->State().CurrentTool, Tool::Pencil);
   EXPECT_EQ(window->State().TransparentColor, clWhite);
   EXPECT_TRUE(window->ImOvr->isHidden());
   Pointer::Press(window->Image1, At(6, 6));

@@ -189,7 +189,7 @@ TEST_F(MainWindow, TextsAndLooksFollowTheLayout) {
 
 TEST_F(MainWindow, StartsWithGridPencilBlackPaintAndEmptyPreviews) {
   const EditorState& state = window->State();
-  EXPECT_EQ(state.CurrentTool, ToolPencil);
+  EXPECT_EQ(state.CurrentTool, Tool::Pencil);
   EXPECT_EQ(state.TransparentColor, clWhite);
   EXPECT_EQ(window->SaLMB->BrushColour(), clBlack);
   EXPECT_EQ(window->STransparent->BrushColour(), clWhite);

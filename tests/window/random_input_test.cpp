@@ -112,7 +112,7 @@ struct Files {
 struct Snapshot {
   std::vector<std::optional<std::pair<Raster, Raster>>> pictures;
   Colour paint, background, panel;
-  int tool;
+  Tool tool;
 
   static std::optional<std::pair<Raster, Raster>> PictureOf(const TImage* image) {
     if (const Raster* r = image->Bitmap()) return std::pair{*r, Raster()};

@@ -11,10 +11,10 @@ namespace {
 
 class Shapes : public WindowTest {
  protected:
-  TSpeedButton* ButtonOf(int tool) const { return ToolButtonOf(*window, tool); }
+  TSpeedButton* ButtonOf(Tool tool) const { return ToolButtonOf(*window, tool); }
 
   // A left drag on the overlay through `via` to `to`, released there (overlay pixels).
-  void Drag(int tool, QPoint from, QPoint to, QPoint via = {120, 130}) {
+  void Drag(Tool tool, QPoint from, QPoint to, QPoint via = {120, 130}) {
     Pointer::Click(ButtonOf(tool));
     Pointer::Press(window->ImOvr, from);
     Pointer::Move(window->ImOvr, via);
@@ -49,12 +49,12 @@ class Shapes : public WindowTest {
 TEST_F(Shapes, EachToolButtonSelectsItsToolShowsItsGlyphAndChangesNothingElse) {
   const struct {
     TSpeedButton* TIconDraw::*button;
-    int tool;
+    Tool tool;
   } buttons[] = {
-      {&TIconDraw::BuLine, ToolLine},   {&TIconDraw::BuRect, ToolRect},
-      {&TIconDraw::BuBox, ToolBox},     {&TIconDraw::BuOval, ToolOval},
-      {&TIconDraw::BuOval2, ToolOval2}, {&TIconDraw::BuFill, ToolFill},
-      {&TIconDraw::BuDraw, ToolPencil},
+      {&TIconDraw::BuLine, Tool::Line},   {&TIconDraw::BuRect, Tool::Rect},
+      {&TIconDraw::BuBox, Tool::Box},     {&TIconDraw::BuOval, Tool::Oval},
+      {&TIconDraw::BuOval2, Tool::Oval2}, {&TIconDraw::BuFill, Tool::Fill},
+      {&TIconDraw::BuDraw, Tool::Pencil},
   };
   Pointer::Click(window->Image1, At(3, 3));
   window->ImOvr->Canvas().setPixel(200, 200, clSilver);  // the buttons leave the overlay alone
@@ -64,7 +64,7 @@ TEST_F(Shapes, EachToolButtonSelectsItsToolShowsItsGlyphAndChangesNothingElse) {
     TSpeedButton* button = window.get()->*b.button;
     Pointer::Click(button);
     EXPECT_EQ(window->State().CurrentTool, b.tool);
-    EXPECT_EQ(window->ImOvr->isVisible(), b.tool != ToolPencil) << b.tool;
+    EXPECT_EQ(window->ImOvr->isVisible(), b.tool != Tool::Pencil) << b.tool;
     ASSERT_NE(window->ImTool->Bitmap(), nullptr);
     EXPECT_TRUE(SamePixels(*window->ImTool->Bitmap(), button->ShownGlyph())) << b.tool;
     EXPECT_TRUE(SamePixels(Surface(), surface));
@@ -90,71 +90,71 @@ TEST_F(Shapes, EachFigureTakesTheCellsItsStrokeCoversClippedToTheGrid) {
   // clang-format off
   const struct {
     const char* name;
-    int tool;
+    Tool tool;
     QPoint from, to;  // overlay pixels
     int left, top;    // where `cells` lies in the drawing
     CellRows cells;
   } drags[] = {
       {"line between two rows takes both cells it passes between",
-       ToolLine, At(0, 0), At(2, 1), 0, 0,
+       Tool::Line, At(0, 0), At(2, 1), 0, 0,
        {"##.",
         ".##"}},
-      {"horizontal line", ToolLine, At(2, 5), At(7, 5), 2, 5, {"######"}},
-      {"vertical line dragged up", ToolLine, At(4, 6), At(4, 2), 4, 2,
+      {"horizontal line", Tool::Line, At(2, 5), At(7, 5), 2, 5, {"######"}},
+      {"vertical line dragged up", Tool::Line, At(4, 6), At(4, 2), 4, 2,
        {"#",
         "#",
         "#",
         "#",
         "#"}},
-      {"diagonal line is one cell wide", ToolLine, At(1, 1), At(4, 4), 1, 1,
+      {"diagonal line is one cell wide", Tool::Line, At(1, 1), At(4, 4), 1, 1,
        {"#...",
         ".#..",
         "..#.",
         "...#"}},
-      {"filled rectangle", ToolBox, At(3, 3), At(5, 6), 3, 3,
+      {"filled rectangle", Tool::Box, At(3, 3), At(5, 6), 3, 3,
        {"###",
         "###",
         "###",
         "###"}},
-      {"empty rectangle", ToolRect, At(3, 3), At(5, 6), 3, 3,
+      {"empty rectangle", Tool::Rect, At(3, 3), At(5, 6), 3, 3,
        {"###",
         "#.#",
         "#.#",
         "###"}},
-      {"empty rectangle dragged up and left", ToolRect, At(5, 6), At(3, 3), 3, 3,
+      {"empty rectangle dragged up and left", Tool::Rect, At(5, 6), At(3, 3), 3, 3,
        {"###",
         "#.#",
         "#.#",
         "###"}},
-      {"filled rectangle dragged beyond the top-left", ToolBox, At(2, 2), {-20, -20}, 0, 0,
+      {"filled rectangle dragged beyond the top-left", Tool::Box, At(2, 2), {-20, -20}, 0, 0,
        {"###",
         "###",
         "###"}},
       {"empty rectangle beyond the top-left keeps only its sides inside",
-       ToolRect, At(2, 2), {-20, -20}, 0, 0,
+       Tool::Rect, At(2, 2), {-20, -20}, 0, 0,
        {"..#",
         "..#",
         "###"}},
-      {"empty rectangle beyond the right edge", ToolRect, At(28, 2), {300, CellCentre(5)}, 28, 2,
+      {"empty rectangle beyond the right edge", Tool::Rect, At(28, 2), {300, CellCentre(5)}, 28, 2,
        {"####",
         "#...",
         "#...",
         "####"}},
-      {"press on the overlay's extra column", ToolRect, {256, CellCentre(2)}, At(28, 5), 28, 2,
+      {"press on the overlay's extra column", Tool::Rect, {256, CellCentre(2)}, At(28, 5), 28, 2,
        {"####",
         "#...",
         "#...",
         "####"}},
       {"just left of the grid snaps to the first column",
-       ToolLine, At(3, 0), {-3, CellCentre(0)}, 0, 0,
+       Tool::Line, At(3, 0), {-3, CellCentre(0)}, 0, 0,
        {"####"}},
-      {"empty ellipse", ToolOval, At(0, 0), At(6, 4), 0, 0,
+      {"empty ellipse", Tool::Oval, At(0, 0), At(6, 4), 0, 0,
        {".#####.",
         "##...##",
         "#.....#",
         "##...##",
         ".#####."}},
-      {"filled ellipse dragged up and left", ToolOval2, At(6, 4), At(0, 0), 0, 0,
+      {"filled ellipse dragged up and left", Tool::Oval2, At(6, 4), At(0, 0), 0, 0,
        {".#####.",
         "#######",
         "#######",
@@ -172,13 +172,13 @@ TEST_F(Shapes, EachFigureTakesTheCellsItsStrokeCoversClippedToTheGrid) {
 
 TEST_F(Shapes, WhileDraggingTheOverlayHoldsOneSilverFigureAndTheGridShowsElsewhere) {
   const struct {
-    int tool;
+    Tool tool;
     QPoint onTheBand;
-  } tools[] = {{ToolLine, {48, 36}},
-               {ToolRect, {48, 20}},
-               {ToolBox, {48, 20}},
-               {ToolOval, {48, 20}},
-               {ToolOval2, {48, 20}}};
+  } tools[] = {{Tool::Line, {48, 36}},
+               {Tool::Rect, {48, 20}},
+               {Tool::Box, {48, 20}},
+               {Tool::Oval, {48, 20}},
+               {Tool::Oval2, {48, 20}}};
   for (const auto& [tool, onTheBand] : tools) {
     Pointer::Click(window->BuNew);
     Pointer::Click(ButtonOf(tool));
@@ -188,11 +188,11 @@ TEST_F(Shapes, WhileDraggingTheOverlayHoldsOneSilverFigureAndTheGridShowsElsewhe
     // The same figure drawn once on a white raster of the overlay's size.
     Raster expected(257, 257);
     expected.pen = {clSilver, 8};
-    expected.brush.colour = (tool == ToolBox || tool == ToolOval2) ? clSilver : clWhite;
-    if (tool == ToolLine) {
+    expected.brush.colour = (tool == Tool::Box || tool == Tool::Oval2) ? clSilver : clWhite;
+    if (tool == Tool::Line) {
       expected.moveTo(20, 20);
       expected.lineTo(76, 52);
-    } else if (tool == ToolRect || tool == ToolBox) {
+    } else if (tool == Tool::Rect || tool == Tool::Box) {
       expected.rectangle(20, 20, 76, 52);
     } else {
       expected.ellipse(20, 20, 76, 52);
@@ -214,7 +214,7 @@ TEST_F(Shapes, WhileDraggingTheOverlayHoldsOneSilverFigureAndTheGridShowsElsewhe
 
 TEST_F(Shapes, ACommitPaintsCellInteriorsInThePaintColourAndKeepsTheGridLines) {
   Pointer::Click(window->Shape10);  // red
-  Drag(ToolBox, At(1, 1), At(4, 3));
+  Drag(Tool::Box, At(1, 1), At(4, 3));
   EXPECT_EQ(Cell(1, 1), clRed);
   EXPECT_EQ(Cell(4, 3), clRed);
   EXPECT_EQ(Surface().pixel(9, 9), clRed);
@@ -240,7 +240,7 @@ TEST_F(Shapes, AModifierKeyFreezesTheBandAndTheReleaseCommitsTheLastFigure) {
 }
 
 TEST_F(Shapes, DragsWithAnotherButtonDrawAndCommitNothing) {
-  Drag(ToolRect, At(0, 0), At(3, 3));  // a previous operation: the last point is (3, 3)
+  Drag(Tool::Rect, At(0, 0), At(3, 3));  // a previous operation: the last point is (3, 3)
   const CellRows before = CellPicture(Surface());
   for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
     Pointer::Press(window->ImOvr, At(10, 10), button);
@@ -254,7 +254,7 @@ TEST_F(Shapes, DragsWithAnotherButtonDrawAndCommitNothing) {
 
 TEST_F(Shapes, EveryPressOnTheOverlayStoresAStateWhateverTheButton) {
   const Raster blank = Surface();
-  Drag(ToolRect, At(0, 0), At(3, 3));
+  Drag(Tool::Rect, At(0, 0), At(3, 3));
   const Raster drawn = Surface();
   for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::LeftButton}) {
     Pointer::Press(window->ImOvr, At(9, 9), button);
@@ -273,7 +273,7 @@ TEST_F(Shapes, EveryPressOnTheOverlayStoresAStateWhateverTheButton) {
 }
 
 TEST_F(Shapes, APressAndReleaseWithoutAMovePaintsNothingButRebuildsThePreviews) {
-  Drag(ToolRect, At(0, 0), At(3, 3));
+  Drag(Tool::Rect, At(0, 0), At(3, 3));
   const CellRows before = CellPicture(Surface());
   window->ImPre->Canvas().setPixel(20, 20, clBlue);  // stale until the release rebuilds it
   Pointer::Press(window->ImOvr, At(10, 10));

@@ -201,7 +201,7 @@ TEST_F(UndoHistory, UndoKeepsColoursToolAndPanelAndRebuildsWithTheCurrentBackgro
   EXPECT_EQ(window->State().TransparentColor, clRed);
   EXPECT_EQ(window->STransparent->BrushColour(), clRed);
   EXPECT_EQ(window->Panel1->Color(), clBlue);
-  EXPECT_EQ(window->State().CurrentTool, ToolPencil);
+  EXPECT_EQ(window->State().CurrentTool, Tool::Pencil);
   // The rebuilt mask leaves the red cell out: red is the background.
   EXPECT_EQ(window->ImAnd->Bitmap()->pixel(3, 3), clWhite);
   EXPECT_EQ(window->ImIcon->IconPicture()->image().mask.pixel(3, 3), clWhite);

@@ -115,7 +115,7 @@ inline Broken Composition(const TIconDraw& w) {
 
 // Between operations the overlay is white, and hidden exactly while the pencil is the tool.
 inline Broken Overlay(const TIconDraw& w) {
-  const bool pencil = w.State().CurrentTool == ToolPencil;
+  const bool pencil = w.State().CurrentTool == Tool::Pencil;
   if (w.ImOvr->isHidden() != pencil)
     return std::string("the overlay's visibility does not follow the tool");
   const Raster* overlay = w.ImOvr->Bitmap();

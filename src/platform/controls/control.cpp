@@ -64,12 +64,10 @@ QWidget* TopLevelOf(const QWindow* window) {
 class PointerRouter : public QObject {
  public:
   static void Install() {
-    static PointerRouter* router = [] {
-      auto* r = new PointerRouter(qApp);
-      qApp->installEventFilter(r);
-      return r;
-    }();
-    (void)router;
+    static PointerRouter* router = nullptr;
+    if (router) return;
+    router = new PointerRouter(qApp);
+    qApp->installEventFilter(router);
   }
 
  protected:
@@ -148,8 +146,11 @@ QColor ToQColor(Colour colour) {
   return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-Control::Control(QWidget* parent) : QWidget(parent) {
+void InstallPointerRouter() {
   PointerRouter::Install();
+}
+
+Control::Control(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
 }

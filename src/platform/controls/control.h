@@ -36,6 +36,10 @@ using ClickHandler = std::function<void()>;
 
 QColor ToQColor(Colour colour);
 
+// Puts the pointer rules above in force for the application's windows that hold controls. Called
+// once, after the QApplication exists and before the first window shows.
+void InstallPointerRouter();
+
 class Control : public QWidget {
   // Its own meta-object, so that a window can be asked whether it holds controls.
   Q_OBJECT
