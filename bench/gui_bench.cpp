@@ -101,13 +101,13 @@ void BM_OverlayPressAndRelease(benchmark::State& state, Tool tool) {
     LeftClick(OnOverlay(10, 10));
   Select(window->BuDraw);
 }
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, line, int{Tool::Line})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, rectangle, int{Tool::Rect})
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, line, Tool::Line)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, rectangle, Tool::Rect)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_rectangle, int{Tool::Box})
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_rectangle, Tool::Box)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, ellipse, int{Tool::Oval})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_ellipse, int{Tool::Oval2})
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, ellipse, Tool::Oval)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_ellipse, Tool::Oval2)
     ->Unit(benchmark::kMicrosecond);
 
 // One rubber-band step: the white erase and the silver draw, and the overlay's repaint request.
@@ -120,11 +120,11 @@ void BM_ShapeMove(benchmark::State& state, Tool tool) {
   QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, BandEnd(step));
   Select(window->BuDraw);
 }
-BENCHMARK_CAPTURE(BM_ShapeMove, line, int{Tool::Line})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeMove, rectangle, int{Tool::Rect})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeMove, filled_rectangle, int{Tool::Box})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeMove, ellipse, int{Tool::Oval})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeMove, filled_ellipse, int{Tool::Oval2})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, line, Tool::Line)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, rectangle, Tool::Rect)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, filled_rectangle, Tool::Box)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, ellipse, Tool::Oval)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeMove, filled_ellipse, Tool::Oval2)->Unit(benchmark::kMicrosecond);
 
 // The release that ends a drag: the commit of a 20 × 20-cell figure, the wipe, the previews.
 void BM_ShapeRelease(benchmark::State& state, Tool tool) {
@@ -139,11 +139,11 @@ void BM_ShapeRelease(benchmark::State& state, Tool tool) {
   }
   Select(window->BuDraw);
 }
-BENCHMARK_CAPTURE(BM_ShapeRelease, line, int{Tool::Line})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeRelease, rectangle, int{Tool::Rect})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeRelease, filled_rectangle, int{Tool::Box})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeRelease, ellipse, int{Tool::Oval})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShapeRelease, filled_ellipse, int{Tool::Oval2})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, line, Tool::Line)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, rectangle, Tool::Rect)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, filled_rectangle, Tool::Box)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, ellipse, Tool::Oval)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShapeRelease, filled_ellipse, Tool::Oval2)->Unit(benchmark::kMicrosecond);
 
 // A fill press and release where every cell has the pressed colour: all 1024 cells are marked,
 // flooded and painted.
