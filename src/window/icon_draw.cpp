@@ -217,6 +217,8 @@ void TIconDraw::WireEvents() {
   ImOvr->OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
     ImOvrMouseUp(b, s, x, y);
   };
+  Image1->OnCaptureLost = [this] { GestureCancelled(); };
+  ImOvr->OnCaptureLost = [this] { GestureCancelled(); };
   for (TShape* swatch : Swatches)
     swatch->OnMouseDown = [this, swatch](MouseButton, ShiftState, int, int) {
       ShapeMouseDown(swatch);

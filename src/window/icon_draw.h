@@ -135,6 +135,7 @@ class TIconDraw : public QWidget {
   void CommitOverlay();
   void PaintCellsMarked(const Raster& marks, Colour mark);
   void WipeOverlay();
+  void GestureCancelled();
 
   // Fill tool (src/window/fill.cpp)
   void BuildFillRects();

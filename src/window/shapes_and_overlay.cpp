@@ -113,6 +113,15 @@ void TIconDraw::ImOvrMouseUp(MouseButton, ShiftState, int, int) {
   BuildIcon();
 }
 
+// A drag whose release never comes (the window lost the pointer): nothing is painted or
+// committed; the overlay is wiped and the previews show the drawing as it stands. The state
+// stored at the press stays in the history.
+void TIconDraw::GestureCancelled() {
+  WipeOverlay();
+  UpdatePreview();
+  BuildIcon();
+}
+
 // Paints every cell whose centre is silver on the overlay.
 void TIconDraw::CommitOverlay() {
   PaintCellsMarked(ImOvr->Canvas(), clSilver);

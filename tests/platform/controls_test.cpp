@@ -1,10 +1,13 @@
 // The pointer rules of the controls, on a bare window with two overlapping controls.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +133,103 @@ TEST_F(ControlRules, AClickIsALeftPressAndReleaseOverTheControl) {
   EXPECT_EQ(log, (Log{"below move 0 20,20", "below down L 20,20", "below click", "below up L 20,20",
                       "below down L 20,20", "below move 8 -20,20", "below up L -20,20",
                       "below move 0 20,20", "below down R 20,20", "below up R 20,20"}));
+}
+
+// The capture belongs to one window: when the pointer turns up in another window that holds
+// controls (a second editor, a box opened meanwhile), the capture ends, and a release back in the
+// first window goes to the control under the pointer.
+TEST_F(ControlRules, ACaptureEndsWhenThePointerTurnsUpInAnotherWindow) {
+  QWidget second;
+  second.resize(100, 100);
+  auto* other = new Control(&second);
+  other->setGeometry(0, 0, 100, 100);
+  Record(other, "other");
+  second.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+  Pointer::Press(below, {5, 5});
+  QTest::mouseEvent(QTest::MouseMove, second.windowHandle(), Qt::NoButton, Qt::NoModifier, {50, 50});
+  Pointer::Release(above, {20, 20});
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "above up L 20,20");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "below up L 50,50"), 0);
+}
+
+// Positions are floored, whatever their sign: a move half a pixel left of the control during its
+// capture is at x = -1, not 0.
+TEST_F(ControlRules, FractionalPositionsAreFlooredAlsoBelowZero) {
+  Pointer::Press(below, {5, 5});
+  Pointer::AtFraction(below, {-0.5, 3.0}, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+  Pointer::Release(below, {5, 5});
+  EXPECT_NE(std::find(log.begin(), log.end(), "below move 8 -1,3"), log.end()) << log.back();
+}
+
+// A double click is two presses, each reaching OnMouseDown once, and the second captures like the
+// first.
+TEST_F(ControlRules, ADoubleClickGivesTwoPressesAndTheSecondCaptures) {
+  QWindow* w = window->windowHandle();
+  const QPointF at(15, 15);
+  const QPointF far(180, 110);
+  const auto send = [&](QPointF p, QEvent::Type type, Qt::MouseButton button,
+                        Qt::MouseButtons held) {
+    // One time stamp for the whole gesture: the second press comes at once, a double click.
+    qt_handleMouseEvent(w, p, w->mapToGlobal(p), held, button, type, Qt::NoModifier, 1 << 28);
+  };
+  send(at, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  send(at, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  send(at, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  // The second press holds the capture: a move far away and the release still reach the control.
+  send(far, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+  send(far, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(log, (Log{"below move 0 5,5", "below down L 5,5", "below click", "below up L 5,5",
+                      "below down L 5,5",
+                      "below move 8 170,100", "below up L 170,100"}));
+}
+
+// A left drag whose release never comes, because the window loses the pointer, ends as a
+// cancelled gesture: the capturing control hears of it once, no release reaches it, and the next
+// press goes where it falls.
+TEST_F(ControlRules, ACaptureLostWithItsWindowEndsTheGestureAndTheNextPressIsFresh) {
+  int lost = 0;
+  below->OnCaptureLost = [&] { ++lost; };
+  QWidget elsewhere;
+  elsewhere.resize(50, 50);
+  const struct {
+    const char* name;
+    std::function<void()> losePointer;
+  } cases[] = {
+      {"hidden", [&] { window->hide(); }},
+      {"minimised", [&] { window->showMinimized(); }},
+      {"another window activated",
+       [&] {
+         elsewhere.show();
+         elsewhere.activateWindow();
+         QApplication::setActiveWindow(&elsewhere);
+       }},
+  };
+  for (const auto& c : cases) {
+    lost = 0;
+    window->showNormal();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Pointer::Press(below, {5, 5});
+    Pointer::Move(below, {8, 8});
+    c.losePointer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lost, 1) << c.name;
+    elsewhere.hide();
+    window->showNormal();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    log.clear();
+    Pointer::Press(above, {20, 20});
+    Pointer::Release(above, {20, 20});
+    EXPECT_EQ(log, (Log{"above move 0 20,20", "above down L 20,20", "above click",
+                        "above up L 20,20"}))
+        << c.name;
+    EXPECT_EQ(lost, 1) << c.name;
+  }
 }
 
 // Counts the pointer presses and releases that reach a widget.

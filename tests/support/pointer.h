@@ -22,6 +22,18 @@ class Pointer {
                       Qt::KeyboardModifiers keys = Qt::NoModifier) {
     QTest::mouseRelease(WindowOf(widget), button, keys, InWindow(widget, local));
   }
+  // One event at a fractional position in `widget`'s own pixels, as a scaled screen gives them.
+  // `held` is the set of buttons held after the event.
+  static void AtFraction(QWidget* widget, QPointF local, QEvent::Type type,
+                         Qt::MouseButton button = Qt::NoButton,
+                         Qt::MouseButtons held = Qt::NoButton) {
+    static int timestamp = 1 << 20;
+    timestamp += 1000;  // never close enough to the last press to make a double click
+    const QPointF inWindow = QPointF(widget->mapTo(widget->window(), QPoint(0, 0))) + local;
+    QWindow* window = WindowOf(widget);
+    qt_handleMouseEvent(window, inWindow, window->mapToGlobal(inWindow), held, button, type,
+                        Qt::NoModifier, timestamp);
+  }
   static void Click(QWidget* widget, QPoint local = QPoint(-1, -1)) {
     if (local == QPoint(-1, -1)) local = widget->rect().center();
     Press(widget, local);

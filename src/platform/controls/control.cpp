@@ -38,8 +38,10 @@ std::optional<MouseButton> ButtonOf(const QMouseEvent* event) {
   }
 }
 
-QPoint PixelOf(const QMouseEvent* event) {
-  const QPointF p = event->position();
+// The pixel a pointer position lies in: positions are floored, here and in the router's choice
+// of the widget, so that a fractional position (a scaled screen) never falls outside the control
+// that was chosen for it.
+QPoint PixelAt(QPointF p) {
   return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
 }
 
@@ -48,30 +50,42 @@ bool IsPointerEvent(QEvent::Type type) {
          type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick;
 }
 
+bool IsPress(QEvent::Type type) {
+  return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+}
+
 QWidget* TopLevelOf(const QWindow* window) {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->windowHandle() == window) return widget;
   return nullptr;
 }
 
-// Decides who gets the pointer in the windows that hold controls. Qt grabs the pointer for the
-// widget that got the first button pressed, whatever the button, until every button is up; here
-// only a left press captures, and without a capture every event goes to the widget under the
-// pointer. Each event is decided when it reaches its window; Qt then delivers it as usual (with
-// its enter and leave bookkeeping) when it picks the same widget, and otherwise it is sent to
-// the chosen widget instead. A move or release that Qt drops, having forgotten its grab (the
-// grabbing widget was hidden), is sent to the chosen widget too.
+// Decides who gets the pointer in the windows that hold controls, and is the one place that
+// holds the capture. Qt grabs the pointer for the widget that got the first button pressed,
+// whatever the button, until every button is up; here only a left press captures, and without a
+// capture every event goes to the widget under the pointer. Each event is decided when it
+// reaches its window; Qt then delivers it as usual (with its enter and leave bookkeeping) when it
+// picks the same widget, and otherwise it is sent to the chosen widget instead. A move or release
+// that Qt drops, having forgotten its grab (the grabbing widget was hidden), is sent to the
+// chosen widget too.
+//
+// A capture whose window loses the pointer (hidden, minimised, deactivated, or Qt's grab taken
+// away) ends as a cancelled gesture: the release will never come, so the capturing control is
+// told through OnCaptureLost instead, and the next press starts afresh.
 class PointerRouter : public QObject {
  public:
+  static PointerRouter* Instance() { return instance_; }
   static void Install() {
-    static PointerRouter* router = nullptr;
-    if (router) return;
-    router = new PointerRouter(qApp);
-    qApp->installEventFilter(router);
+    if (instance_) return;
+    instance_ = new PointerRouter(qApp);
+    qApp->installEventFilter(instance_);
   }
+
+  bool buttonsHeld() const { return held_ != Qt::NoButton; }
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
+    if (capture_ && LosesPointer(object, event)) CancelCapture();
     if (!IsPointerEvent(event->type())) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (object->isWindowType()) {
@@ -81,9 +95,7 @@ class PointerRouter : public QObject {
       if (decision_ && decision_->serial == serial) {
         const QPointer<QWidget> target = std::exchange(decision_, std::nullopt)->target;
         // A press Qt keeps back is the first half of a double click, delivered as one.
-        const bool press = event->type() == QEvent::MouseButtonPress ||
-                           event->type() == QEvent::MouseButtonDblClick;
-        if (target && !press) Send(target, mouse);
+        if (target && !IsPress(event->type())) Send(target, mouse);
       }
       return true;
     }
@@ -113,15 +125,43 @@ class PointerRouter : public QObject {
     QCoreApplication::sendEvent(target, &routed);
   }
 
+  bool LosesPointer(QObject* object, const QEvent* event) const {
+    QWidget* window = capture_->window();
+    switch (event->type()) {
+      case QEvent::Hide:
+      case QEvent::WindowDeactivate:
+        return object == window || object == capture_;
+      case QEvent::WindowStateChange:
+        return object == window && window->isMinimized();
+      case QEvent::UngrabMouse:
+        return object == window || object == capture_ || object == window->windowHandle();
+      default:
+        return false;
+    }
+  }
+
+  void CancelCapture() {
+    const QPointer<QWidget> lost = std::exchange(capture_, nullptr);
+    held_ = Qt::NoButton;
+    decision_.reset();
+    if (auto* control = qobject_cast<Control*>(lost.data()); control && control->OnCaptureLost)
+      RunGuarded([&] { control->OnCaptureLost(); });
+  }
+
   bool Decide(const QWindow* window, const QMouseEvent* event, int serial) {
     decision_.reset();
     QWidget* top = TopLevelOf(window);
     // A capture ends when the pointer is seen in another window (a modal box opened meanwhile).
     if (capture_ && capture_->window() != top) capture_ = nullptr;
     if (!top || QApplication::activePopupWidget() || !top->findChild<Control*>()) return false;
-    QWidget* under = top->childAt(event->position().toPoint());
-    QWidget* target = capture_ ? capture_.data() : under ? under : top;
     const bool left = event->button() == Qt::LeftButton;
+    // A left press with no other button held cannot belong to a capture: one still held lost its
+    // release.
+    if (capture_ && left && IsPress(event->type()) && event->buttons() == Qt::LeftButton)
+      CancelCapture();
+    held_ = event->buttons();
+    QWidget* under = top->childAt(PixelAt(event->position()));
+    QWidget* target = capture_ ? capture_.data() : under ? under : top;
     if (left && event->type() != QEvent::MouseButtonRelease) capture_ = target;
     // Ended before the release is handled, so that a dialog opened by a click sees no capture.
     if (left && event->type() == QEvent::MouseButtonRelease) capture_ = nullptr;
@@ -134,7 +174,9 @@ class PointerRouter : public QObject {
            decision_->global == event->globalPosition();
   }
 
+  static inline PointerRouter* instance_ = nullptr;
   QPointer<QWidget> capture_;
+  Qt::MouseButtons held_ = Qt::NoButton;
   std::optional<Decision> decision_;
   int serial_ = 0;
 };
@@ -150,6 +192,10 @@ void InstallPointerRouter() {
   PointerRouter::Install();
 }
 
+bool PointerButtonsHeld() {
+  return PointerRouter::Instance() && PointerRouter::Instance()->buttonsHeld();
+}
+
 Control::Control(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
@@ -159,31 +205,26 @@ QColor Control::ParentColour() const {
   return parentWidget() ? parentWidget()->palette().color(QPalette::Window) : QColor(Qt::white);
 }
 
+// Every pointer event that reaches a control is its own: the router has chosen it, the control
+// under the pointer or the one holding the capture.
 void Control::mousePressEvent(QMouseEvent* event) {
   event->accept();
   const auto button = ButtonOf(event);
-  const QPoint p = PixelOf(event);
-  if (!button || (!leftCaptured_ && !rect().contains(p))) return;
-  if (*button == MouseButton::Left) leftCaptured_ = true;
-  if (OnMouseDown) RunGuarded([&] { OnMouseDown(*button, ShiftOf(event), p.x(), p.y()); });
+  const QPoint p = PixelAt(event->position());
+  if (button && OnMouseDown) RunGuarded([&] { OnMouseDown(*button, ShiftOf(event), p.x(), p.y()); });
 }
 
 void Control::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  const QPoint p = PixelOf(event);
-  if (!leftCaptured_ && !rect().contains(p)) return;
+  const QPoint p = PixelAt(event->position());
   if (OnMouseMove) RunGuarded([&] { OnMouseMove(ShiftOf(event), p.x(), p.y()); });
 }
 
 void Control::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   const auto button = ButtonOf(event);
-  const QPoint p = PixelOf(event);
-  const bool inside = rect().contains(p);
-  if (!button || (!leftCaptured_ && !inside)) return;
-  if (*button == MouseButton::Left) {
-    leftCaptured_ = false;
-    if (inside && OnClick) RunGuarded([&] { OnClick(); });
-  }
+  const QPoint p = PixelAt(event->position());
+  if (!button) return;
+  if (*button == MouseButton::Left && rect().contains(p) && OnClick) RunGuarded([&] { OnClick(); });
   if (OnMouseUp) RunGuarded([&] { OnMouseUp(*button, ShiftOf(event), p.x(), p.y()); });
 }

@@ -2,7 +2,12 @@
 // x, y) in the control's own pixels, with these rules in this one place:
 //
 // - Only a left-button press captures: until its release the control gets every move and the
-//   release, wherever the pointer is (coordinates may be negative or beyond the size).
+//   release, wherever the pointer is (coordinates may be negative or beyond the size). The
+//   router in control.cpp is the one place that holds the capture.
+// - A capture whose window loses the pointer before the release ends as a cancelled gesture:
+//   OnCaptureLost instead of the release.
+// - Positions are floored to whole pixels, the same way for choosing the control and for its
+//   handlers.
 // - Without that capture every press, move and release goes to the control under the pointer,
 //   also while another button is held: a press with another button captures nothing.
 //   (Qt grabs the pointer for whichever button comes first; control.cpp routes around that.)
@@ -39,6 +44,8 @@ QColor ToQColor(Colour colour);
 // Puts the pointer rules above in force for the application's windows that hold controls. Called
 // once, after the QApplication exists and before the first window shows.
 void InstallPointerRouter();
+// Whether a mouse button is held over a window that holds controls (a drag, a rubber band).
+bool PointerButtonsHeld();
 
 class Control : public QWidget {
   // Its own meta-object, so that a window can be asked whether it holds controls.
@@ -51,6 +58,9 @@ class Control : public QWidget {
   MouseMoveHandler OnMouseMove;
   MouseButtonHandler OnMouseUp;
   ClickHandler OnClick;
+  // The capture ended without its release: the window lost the pointer (hidden, minimised,
+  // deactivated) during a left drag. No release follows.
+  ClickHandler OnCaptureLost;
 
   // The tooltip shown while the pointer rests on the control.
   void SetHint(const QString& hint) { setToolTip(hint); }
@@ -62,7 +72,4 @@ class Control : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  bool leftCaptured_ = false;
 };
