@@ -39,10 +39,13 @@ void AppendRowsBottomUp(std::vector<std::uint8_t>& out, int height, std::size_t 
 
 std::uint8_t NearestPaletteIndex(Colour colour) {
   std::uint8_t best = 0;
-  for (std::uint8_t i = 1; i < kStandardPalette.size(); ++i) {
-    if (SquaredDistance(colour, kStandardPalette[i]) <
-        SquaredDistance(colour, kStandardPalette[best]))
+  int bestDistance = SquaredDistance(colour, kStandardPalette[0]);
+  for (std::uint8_t i = 1; i < kStandardPalette.size() && bestDistance > 0; ++i) {
+    const int distance = SquaredDistance(colour, kStandardPalette[i]);
+    if (distance < bestDistance) {
       best = i;
+      bestDistance = distance;
+    }
   }
   return best;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -310,6 +311,7 @@ void Raster::draw(int x, int y, const Raster& source) {
     const Colour* from = source.row(sy) + firstColumn;
     const Colour* to = row(y + sy) + x + firstColumn;
     const int columns = lastColumn - firstColumn;
+    if (std::memcmp(from, to, static_cast<std::size_t>(columns) * sizeof(Colour)) == 0) continue;
     const int first = static_cast<int>(std::mismatch(from, from + columns, to).first - from);
     if (first == columns) continue;
     int last = columns;

@@ -57,10 +57,13 @@ class Raster {
   // NoColour outside the raster. Defined here, as the previews and the cell scans call them a
   // thousand times per operation.
   Colour pixel(int x, int y) const { return contains(x, y) ? row(y)[x] : NoColour; }
-  // Ignored outside the raster; NoColour paints black.
+  // Ignored outside the raster; NoColour paints black. A pixel that has the colour already is
+  // left as it is (not recorded as changed, and the store stays shared with copies).
   void setPixel(int x, int y, Colour colour) {
     if (!contains(x, y)) return;
-    rowToWrite(y)[x] = PaintableColour(colour);
+    const Colour paint = PaintableColour(colour);
+    if (row(y)[x] == paint) return;
+    rowToWrite(y)[x] = paint;
     changed(x, y, x + 1, y + 1);
   }
 

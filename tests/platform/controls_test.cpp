@@ -180,8 +180,9 @@ TEST_F(ControlRules, ADoubleClickGivesTwoPressesAndTheSecondCaptures) {
   // The second press holds the capture: a move far away and the release still reach the control.
   send(far, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
   send(far, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-  EXPECT_EQ(log, (Log{"below move 0 5,5", "below down L 5,5", "below click", "below up L 5,5",
-                      "below down L 5,5",
+  // (Whether the pointer's arrival logs a move first depends on where the last test left it.)
+  std::erase(log, "below move 0 5,5");
+  EXPECT_EQ(log, (Log{"below down L 5,5", "below click", "below up L 5,5", "below down L 5,5",
                       "below move 8 170,100", "below up L 170,100"}));
 }
 
