@@ -1,0 +1,210 @@
+// libpng behind a C-style boundary. libpng reports an error by a longjmp back to the setjmp of
+// the function that called it, across its own frames and our callbacks. No C++ object with a
+// destructor may live in those frames: the functions that call libpng (DecodeInto, EncodeInto)
+// and the callbacks hold plain pointers and numbers only. Every buffer is made before them by
+// the C++ functions at the end of this file, which free it whatever the outcome, and no
+// exception ever leaves a callback: a failure of the byte source is caught there, kept aside
+// and thrown again once libpng has returned.
+#include "codecs/png_codec.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// Ancillary chunks are skipped, so these only bound what a stream may ask libpng to allocate
+// and keep: one chunk's data (about the pixels of the largest image) and how many it keeps.
+constexpr png_alloc_size_t kChunkMallocMax = 4 * 1024 * 1024;
+constexpr png_uint_32 kChunkCacheMax = 128;
+// How much of the source one read fetches for libpng.
+constexpr std::size_t kReadWindow = 64 * 1024;
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+void OnPngError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// --- Decoding -------------------------------------------------------------------------------
+
+// Where libpng's reads come from: the PNG's bytes [next, end) of the source, fetched a window at
+// a time. `failure` receives an exception the source threw.
+struct PngInput {
+  ByteSource* source;
+  std::uint64_t next;
+  std::uint64_t end;
+  std::uint8_t* window;
+  std::uint64_t windowStart;
+  std::size_t windowLength;
+  std::exception_ptr* failure;
+};
+
+// Fetches the window from `next`; false when the source gives nothing. Nothing is thrown.
+bool Refill(PngInput& in) noexcept {
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadWindow, in.end - in.next));
+  in.windowStart = in.next;
+  in.windowLength = 0;
+  try {
+    in.windowLength = in.source->readAt(in.next, {in.window, want});
+  } catch (...) {
+    *in.failure = std::current_exception();
+  }
+  return in.windowLength > 0;
+}
+
+void ReadFromInput(png_structp png, png_bytep out, std::size_t count) {
+  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (count > in->end - in->next) png_error(png, "PNG cut short");
+  while (count > 0) {
+    if (in->next - in->windowStart >= in->windowLength && !Refill(*in))
+      png_error(png, "PNG cannot be read");
+    const std::size_t at = static_cast<std::size_t>(in->next - in->windowStart);
+    const std::size_t n = std::min(count, in->windowLength - at);
+    std::memcpy(out, in->window + at, n);
+    out += n;
+    count -= n;
+    in->next += n;
+  }
+}
+
+// Decodes the PNG libpng reads from `input` into `rows` (height rows of width · 4 bytes); true
+// when the whole stream, up to its end chunk, was read and was width × height.
+bool DecodeInto(PngInput* input, png_uint_32 width, png_uint_32 height, png_bytep* rows) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, input, ReadFromInput);
+  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+  png_set_chunk_cache_max(png, kChunkCacheMax);
+  png_set_chunk_malloc_max(png, kChunkMallocMax);
+  // A CRC error in any chunk ends the decoding, as any other damage does.
+  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+  // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread (its CRC still checked):
+  // no text, profile or gamma is decompressed or applied; the stored samples are the colours.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height)
+    png_error(png, "PNG size differs");
+  png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // opaque where the image has no alpha
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != std::size_t{width} * 4) png_error(png, "not RGBA");
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// --- Encoding -------------------------------------------------------------------------------
+
+// The bytes libpng writes, in a buffer of the C allocator.
+struct PngOutput {
+  std::uint8_t* bytes;
+  std::size_t size;
+  std::size_t capacity;
+};
+
+void WriteToOutput(png_structp png, png_bytep data, std::size_t count) {
+  auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
+  if (count > out->capacity - out->size) {
+    const std::size_t capacity = std::max(2 * out->capacity, out->size + count);
+    void* grown = std::realloc(out->bytes, capacity);
+    if (grown == nullptr) png_error(png, "out of memory");
+    out->bytes = static_cast<std::uint8_t*>(grown);
+    out->capacity = capacity;
+  }
+  std::memcpy(out->bytes + out->size, data, count);
+  out->size += count;
+}
+
+void FlushNothing(png_structp) {}
+
+// Writes the 8-bit RGBA `rows` as a PNG into `output`; false when libpng fails (memory).
+bool EncodeInto(PngOutput* output, png_uint_32 width, png_uint_32 height, png_bytep* rows) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, output, WriteToOutput, FlushNothing);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool IsPngSide(int side) {
+  return side >= 1 && side <= kMaxPngSide;
+}
+
+}  // namespace
+
+bool StartsWithPngSignature(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= sizeof kSignature &&
+         std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin());
+}
+
+std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::uint64_t offset,
+                                                       std::uint64_t size, int width, int height) {
+  if (!IsPngSide(width) || !IsPngSide(height) || offset > source.size()) return std::nullopt;
+  const std::uint64_t end = offset + std::min(size, source.size() - offset);
+  // Sized by the caller's width and height alone, at most kMaxPngSide squared.
+  std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+  std::vector<png_bytep> rows(height);
+  for (int y = 0; y < height; ++y)
+    rows[y] = rgba.data() + std::size_t(y) * width * 4;
+  std::vector<std::uint8_t> window(kReadWindow);
+  std::exception_ptr failure;
+  PngInput input{&source, offset, end, window.data(), offset, 0, &failure};
+  const bool decoded = DecodeInto(&input, width, height, rows.data());
+  if (failure) std::rethrow_exception(failure);
+  if (!decoded) return std::nullopt;
+  return rgba;
+}
+
+std::vector<std::uint8_t> EncodePngRgba(int width, int height,
+                                        std::span<const std::uint8_t> rgba) {
+  if (!IsPngSide(width) || !IsPngSide(height) || rgba.size() != std::size_t(width) * height * 4)
+    throw std::invalid_argument("EncodePngRgba: no picture of that size");
+  std::vector<png_bytep> rows(height);
+  for (int y = 0; y < height; ++y)  // libpng copies the rows it is given; it never writes them
+    rows[y] = const_cast<png_bytep>(rgba.data()) + std::size_t(y) * width * 4;
+  PngOutput output{nullptr, 0, 0};
+  const bool encoded = EncodeInto(&output, width, height, rows.data());
+  const std::unique_ptr<std::uint8_t, decltype(&std::free)> owned(output.bytes, &std::free);
+  if (!encoded) throw std::bad_alloc();
+  return std::vector<std::uint8_t>(output.bytes, output.bytes + output.size);
+}
