@@ -51,7 +51,8 @@ struct PngInput {
 
 // Fetches the window from `next`; false when the source gives nothing. Nothing is thrown.
 bool Refill(PngInput& in) noexcept {
-  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadWindow, in.end - in.next));
+  const auto want =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kReadWindow, in.end - in.next));
   in.windowStart = in.next;
   in.windowLength = 0;
   try {
@@ -195,8 +196,7 @@ std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::
   return rgba;
 }
 
-std::vector<std::uint8_t> EncodePngRgba(int width, int height,
-                                        std::span<const std::uint8_t> rgba) {
+std::vector<std::uint8_t> EncodePngRgba(int width, int height, std::span<const std::uint8_t> rgba) {
   if (!IsPngSide(width) || !IsPngSide(height) || rgba.size() != std::size_t(width) * height * 4)
     throw std::invalid_argument("EncodePngRgba: no picture of that size");
   std::vector<png_bytep> rows(height);

@@ -8,8 +8,8 @@ std::vector<std::uint8_t> EncodePicturePng(const Raster& picture, Colour transpa
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       const Colour c = picture.pixel(x, y);
-      rgba.insert(rgba.end(), {RedOf(c), GreenOf(c), BlueOf(c),
-                               std::uint8_t(c == transparent ? 0 : 0xFF)});
+      rgba.insert(rgba.end(),
+                  {RedOf(c), GreenOf(c), BlueOf(c), std::uint8_t(c == transparent ? 0 : 0xFF)});
     }
   }
   return EncodePngRgba(picture.width(), picture.height(), rgba);

@@ -123,9 +123,12 @@ PngCase GreyCase(std::string what, int width, int height, int bitDepth, bool wit
     for (int x = 0; x < width; ++x) {
       // Levels that are whole multiples of the step from 8 bits, so that each has an exact 8-bit
       // value: 0, 85, 170, 255 for 2 bits; v · 257 for 16 bits.
-      const int level8 = bitDepth >= 8 ? (x * 9 + y * 5) % 256 : ((x + y) % (largest + 1)) * (255 / largest);
-      const std::uint16_t sample = static_cast<std::uint16_t>(
-          bitDepth == 16 ? level8 * 257 : bitDepth == 8 ? level8 : level8 / (255 / largest));
+      const int level8 =
+          bitDepth >= 8 ? (x * 9 + y * 5) % 256 : ((x + y) % (largest + 1)) * (255 / largest);
+      const std::uint16_t sample =
+          static_cast<std::uint16_t>(bitDepth == 16  ? level8 * 257
+                                     : bitDepth == 8 ? level8
+                                                     : level8 / (255 / largest));
       c.png.samples.push_back(sample);
       const std::uint8_t alpha = withAlpha ? PatternAlpha(x, y) : 255;
       if (withAlpha) c.png.samples.push_back(bitDepth == 16 ? alpha * 257 : alpha);
@@ -213,8 +216,7 @@ TEST(IconPng, EachPngGivesTheIconOfItsThirtyTwoBitTwin) {
       RgbaCase("256 × 256, partial transparency", 256, 256, PatternAlpha),
       RgbaCase("32 × 32, partial transparency", 32, 32, PatternAlpha),
       RgbaCase("32 × 32, fully transparent", 32, 32, [](int, int) { return std::uint8_t(0); }),
-      RgbaCase("32 × 32, alpha 255 everywhere", 32, 32,
-               [](int, int) { return std::uint8_t(255); }),
+      RgbaCase("32 × 32, alpha 255 everywhere", 32, 32, [](int, int) { return std::uint8_t(255); }),
       RgbaCase("32 × 32 RGB, no alpha", 32, 32, none),
       RgbaCase("16 × 16, enlarged", 16, 16, PatternAlpha),
       RgbaCase("48 × 48, reduced", 48, 48, PatternAlpha),
@@ -420,11 +422,13 @@ TEST(IconPng, RefusesStreamsThatDisagreeWithTheEntryOrAreDamaged) {
       {"4-bit RGBA", IconOfPng(RawPng(IhdrData(8, 8, 4), BlankRows(8, 8)), 8, 8)},
       {"width 0", IconOfPng(RawPng(IhdrData(0, 8), BlankRows(8, 8)), 0, 8)},
       {"a 2 GB chunk", IconOfPng(hugeChunk, 8, 8)},
-      {"signature then zeros", IconOfPng([] {
-         Bytes8 b = PngSignature();
-         b.resize(200, 0);
-         return b;
-       }(), 8, 8)},
+      {"signature then zeros", IconOfPng(
+                                   [] {
+                                     Bytes8 b = PngSignature();
+                                     b.resize(200, 0);
+                                     return b;
+                                   }(),
+                                   8, 8)},
   };
   for (const auto& [what, bytes] : cases)
     EXPECT_EQ(ReadMessage(bytes), "Icon image is not valid") << what;

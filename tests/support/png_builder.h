@@ -38,7 +38,7 @@ struct PngFields {
   // tRNS of a grey (first value) or RGB image: the one colour that is transparent.
   std::optional<std::array<std::uint16_t, 3>> transparentColour;
   std::vector<std::pair<std::string, std::string>> texts;  // tEXt chunks before the pixels
-  std::size_t idatSize = 8192;                              // the largest IDAT chunk written
+  std::size_t idatSize = 8192;                             // the largest IDAT chunk written
 };
 
 inline int PngChannels(int colourType) {
@@ -94,8 +94,8 @@ inline Bytes BuildPng(const PngFields& f) {
       [](png_structp) {});
   png_set_compression_buffer_size(png, f.idatSize);
   png_set_IHDR(png, info, f.width, f.height, f.bitDepth, f.colourType,
-               f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
   for (Colour c : f.palette)
     palette.push_back({RedOf(c), GreenOf(c), BlueOf(c)});
@@ -109,7 +109,8 @@ inline Bytes BuildPng(const PngFields& f) {
   }
   if (!f.paletteAlpha.empty() || f.transparentColour)
     png_set_tRNS(png, info, f.paletteAlpha.empty() ? nullptr : f.paletteAlpha.data(),
-                 static_cast<int>(f.paletteAlpha.size()), f.transparentColour ? &transparent : nullptr);
+                 static_cast<int>(f.paletteAlpha.size()),
+                 f.transparentColour ? &transparent : nullptr);
   std::vector<png_text> texts;
   for (const auto& [key, text] : f.texts) {
     png_text t{};
@@ -182,8 +183,8 @@ struct PngChunkPlace {
 inline std::vector<PngChunkPlace> PngChunks(const Bytes& png) {
   std::vector<PngChunkPlace> chunks;
   for (std::size_t at = 8; at + 12 <= png.size();) {
-    const std::uint32_t length = (std::uint32_t(png[at]) << 24) | (png[at + 1] << 16) |
-                                 (png[at + 2] << 8) | png[at + 3];
+    const std::uint32_t length =
+        (std::uint32_t(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
     chunks.push_back({std::string(png.begin() + at + 4, png.begin() + at + 8), at, length});
     at += 12 + std::size_t(length);
   }
