@@ -99,6 +99,9 @@ bool DecodeInto(PngInput* input, png_uint_32 width, png_uint_32 height, png_byte
   png_set_chunk_malloc_max(png, kChunkMallocMax);
   // A CRC error in any chunk ends the decoding, as any other damage does.
   png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+  // The CRC of every IDAT chunk guards the compressed bytes already; zlib's own checksum of the
+  // inflated rows would cost another pass over them.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread (its CRC still checked):
   // no text, profile or gamma is decompressed or applied; the stored samples are the colours.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
