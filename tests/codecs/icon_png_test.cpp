@@ -470,7 +470,9 @@ void ReadHostileIcons() {
     } catch (...) {
     }
   };
-  MemorySource claiming(IconOfPng(RawPng(IhdrData(100000, 100000), BlankRows(1000, 40)), 0, 0));
+  const Bytes8 claimingBytes =
+      IconOfPng(RawPng(IhdrData(100000, 100000), BlankRows(1000, 40)), 0, 0);
+  MemorySource claiming(claimingBytes);
   read(claiming);
   HugeSource valid = HugeIcon(BuildPng(RgbaCase("", 256, 256, PatternAlpha).png), 0, 0);
   read(valid);
