@@ -36,51 +36,76 @@ void OnPngError(png_structp png, png_const_charp) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // --- Decoding -------------------------------------------------------------------------------
+//
+// libpng's progressive reader is fed the PNG's bytes a window at a time. It inflates only what
+// the rows need and skips compressed data past the last row at its first byte, where the
+// sequential reader would inflate all of it, however far it expands.
 
-// Where libpng's reads come from: the PNG's bytes [next, end) of the source, fetched a window at
-// a time. `failure` receives an exception the source threw.
+// The PNG's bytes [next, end) of the source, fetched a window at a time. `failure` receives an
+// exception the source threw.
 struct PngInput {
   ByteSource* source;
   std::uint64_t next;
   std::uint64_t end;
   std::uint8_t* window;
-  std::uint64_t windowStart;
-  std::size_t windowLength;
   std::exception_ptr* failure;
 };
 
-// Fetches the window from `next`; false when the source gives nothing. Nothing is thrown.
-bool Refill(PngInput& in) noexcept {
+// Fetches the window from `next`; how many bytes it holds, 0 at the end or when the source
+// fails. Nothing is thrown.
+std::size_t Fetch(PngInput& in) noexcept {
   const auto want =
       static_cast<std::size_t>(std::min<std::uint64_t>(kReadWindow, in.end - in.next));
-  in.windowStart = in.next;
-  in.windowLength = 0;
+  if (want == 0) return 0;
   try {
-    in.windowLength = in.source->readAt(in.next, {in.window, want});
+    return in.source->readAt(in.next, {in.window, want});
   } catch (...) {
     *in.failure = std::current_exception();
-  }
-  return in.windowLength > 0;
-}
-
-void ReadFromInput(png_structp png, png_bytep out, std::size_t count) {
-  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
-  if (count > in->end - in->next) png_error(png, "PNG cut short");
-  while (count > 0) {
-    if (in->next - in->windowStart >= in->windowLength && !Refill(*in))
-      png_error(png, "PNG cannot be read");
-    const std::size_t at = static_cast<std::size_t>(in->next - in->windowStart);
-    const std::size_t n = std::min(count, in->windowLength - at);
-    std::memcpy(out, in->window + at, n);
-    out += n;
-    count -= n;
-    in->next += n;
+    return 0;
   }
 }
 
-// Decodes the PNG libpng reads from `input` into `rows` (height rows of width · 4 bytes); true
-// when the whole stream, up to its end chunk, was read and was width × height.
-bool DecodeInto(PngInput* input, png_uint_32 width, png_uint_32 height, png_bytep* rows) {
+// What the decoding expects and has had, shared with libpng's callbacks. libpng reports every
+// row of the picture in every pass it runs, in order, so the image is whole once the last row
+// of the last pass (pass 6 of an interlaced image, else 0) has been reported.
+struct PngDecoding {
+  png_uint_32 width;
+  png_uint_32 height;
+  png_bytep* rows;  // height rows of width · 4 bytes
+  int finalPass;
+  bool whole;
+  bool ended;  // the end chunk was read
+};
+
+void OnInfo(png_structp png, png_infop info) {
+  auto* decoding = static_cast<PngDecoding*>(png_get_progressive_ptr(png));
+  if (png_get_image_width(png, info) != decoding->width ||
+      png_get_image_height(png, info) != decoding->height)
+    png_error(png, "PNG size differs");
+  png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // opaque where the image has no alpha
+  decoding->finalPass = png_set_interlace_handling(png) - 1;
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != std::size_t{decoding->width} * 4) png_error(png, "not RGBA");
+}
+
+// Called for every row of every pass; `row` is null where the pass brings nothing new.
+void OnRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
+  auto* decoding = static_cast<PngDecoding*>(png_get_progressive_ptr(png));
+  if (number >= decoding->height) png_error(png, "row out of the picture");
+  if (row != nullptr) png_progressive_combine_row(png, decoding->rows[number], row);
+  decoding->whole = pass == decoding->finalPass && number == decoding->height - 1;
+}
+
+void OnEnd(png_structp png, png_infop) {
+  static_cast<PngDecoding*>(png_get_progressive_ptr(png))->ended = true;
+}
+
+// Decodes the PNG in `input` into decoding->rows; true when the stream, up to its end chunk,
+// was read and delivered every row.
+bool DecodeInto(PngInput* input, PngDecoding* decoding) {
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
@@ -93,7 +118,7 @@ bool DecodeInto(PngInput* input, png_uint_32 width, png_uint_32 height, png_byte
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_read_fn(png, input, ReadFromInput);
+  png_set_progressive_read_fn(png, decoding, OnInfo, OnRow, OnEnd);
   png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
   png_set_chunk_cache_max(png, kChunkCacheMax);
   png_set_chunk_malloc_max(png, kChunkMallocMax);
@@ -106,20 +131,17 @@ bool DecodeInto(PngInput* input, png_uint_32 width, png_uint_32 height, png_byte
   // no text, profile or gamma is decompressed or applied; the stored samples are the colours.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
-  png_read_info(png, info);
-  if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height)
-    png_error(png, "PNG size differs");
-  png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
-  png_set_scale_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // opaque where the image has no alpha
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != std::size_t{width} * 4) png_error(png, "not RGBA");
-  png_read_image(png, rows);
-  png_read_end(png, nullptr);
+  while (!decoding->ended) {
+    const std::size_t fetched = Fetch(*input);
+    if (fetched == 0) {  // cut short, or the source failed
+      png_destroy_read_struct(&png, &info, nullptr);
+      return false;
+    }
+    png_process_data(png, info, input->window, fetched);
+    input->next += fetched;
+  }
   png_destroy_read_struct(&png, &info, nullptr);
-  return true;
+  return decoding->whole;
 }
 
 // --- Encoding -------------------------------------------------------------------------------
@@ -192,8 +214,9 @@ std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::
     rows[y] = rgba.data() + std::size_t(y) * width * 4;
   std::vector<std::uint8_t> window(kReadWindow);
   std::exception_ptr failure;
-  PngInput input{&source, offset, end, window.data(), offset, 0, &failure};
-  const bool decoded = DecodeInto(&input, width, height, rows.data());
+  PngInput input{&source, offset, end, window.data(), &failure};
+  PngDecoding decoding{png_uint_32(width), png_uint_32(height), rows.data(), 0, false, false};
+  const bool decoded = DecodeInto(&input, &decoding);
   if (failure) std::rethrow_exception(failure);
   if (!decoded) return std::nullopt;
   return rgba;

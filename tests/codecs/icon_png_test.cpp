@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -432,6 +434,54 @@ TEST(IconPng, RefusesStreamsThatDisagreeWithTheEntryOrAreDamaged) {
   };
   for (const auto& [what, bytes] : cases)
     EXPECT_EQ(ReadMessage(bytes), "Icon image is not valid") << what;
+}
+
+// A zlib stream of `count` gigabytes of zeros in about `count` megabytes: one raw deflate piece of
+// a megabyte of zeros, ended by a full flush so that it stands alone, repeated.
+Bytes8 InflatesToGigabytes(int count) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  Bytes8 zeros(1 << 20, 0), piece(1 << 16);
+  z.next_in = zeros.data();
+  z.avail_in = static_cast<uInt>(zeros.size());
+  z.next_out = piece.data();
+  z.avail_out = static_cast<uInt>(piece.size());
+  deflate(&z, Z_FULL_FLUSH);
+  piece.resize(piece.size() - z.avail_out);
+  deflateEnd(&z);
+  Bytes8 stream{0x78, 0xDA};
+  for (int i = 0; i < count * 1024; ++i)
+    stream.insert(stream.end(), piece.begin(), piece.end());
+  stream.insert(stream.end(), {0x03, 0x00, 0, 0, 0, 0});  // an empty last block, a checksum
+  return stream;
+}
+
+TEST(IconPng, CompressedDataPastTheLastRowIsNotInflated) {
+  // An 8 × 8 image, transparent black, whose stream goes on for 24 GB of zeros after its rows,
+  // in IDAT chunks of 8 kB. Inflating all of it takes about a minute here; the reading, in a
+  // child process, gets 15 seconds of CPU before the system ends it.
+  const Bytes8 stream = InflatesToGigabytes(24);
+  Bytes8 png = PngSignature();
+  AppendChunk(png, "IHDR", IhdrData(8, 8));
+  for (std::size_t at = 0; at < stream.size(); at += 8192)
+    AppendChunk(png, "IDAT",
+                Bytes8(stream.begin() + at, stream.begin() + std::min(stream.size(), at + 8192)));
+  AppendChunk(png, "IEND", {});
+  const Bytes8 file = IconOfPng(png, 8, 8);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit seconds{15, 16};
+    ::setrlimit(RLIMIT_CPU, &seconds);
+    const Icon icon = Read(file, {8, 8});
+    ::_exit(icon.image().mask.pixel(7, 7) == clWhite && icon.image().colour.pixel(7, 7) == clBlack
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "a wrong picture");
 }
 
 // A source of `size` bytes, far more than memory holds: `head` and then zeros.
