@@ -1,19 +1,23 @@
 // The editor's work that needs no window: composition, the icon file, Save, Open of small and
-// very large files, and the raster operations behind a rubber band and a fill.
+// very large files and of an icon holding a PNG image, and the raster operations behind a
+// rubber band and a fill.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "picture/composition.h"
 #include "codecs/icon_file.h"
+#include "picture/composition.h"
+#include "picture/raster.h"
 #include "pipeline/icon_save.h"
 #include "pipeline/open_picture.h"
-#include "picture/raster.h"
 #include "support/file_builders.h"
+#include "support/png_builder.h"
 
 namespace {
 
@@ -106,6 +110,39 @@ void BM_OpenHugeBitmap(benchmark::State& state) {
   state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
 }
 BENCHMARK(BM_OpenHugeBitmap)->Unit(benchmark::kMicrosecond);
+
+// A 256 × 256 icon image stored as PNG, as icons made since the mid-2000s hold their large
+// image: a shaded disc with a soft edge of partial alpha, written by libpng at its default
+// compression; `grain` adds up to that much noise to every channel, as a textured picture has.
+// Open decodes it whole and reduces it to the 32 × 32 drawing.
+std::vector<std::uint8_t> PngIcon(int grain) {
+  png_builder::PngFields png;
+  png.width = png.height = 256;
+  std::uint32_t random = 12345;
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      random = random * 1103515245 + 12345;
+      const int noise = static_cast<int>((random >> 16) % (2 * grain + 1)) - grain;
+      const int dx = x - 128, dy = y - 128;
+      const int distance = static_cast<int>(std::sqrt(double(dx * dx + dy * dy)));
+      const int alpha = std::clamp((120 - distance) * 32, 0, 255);
+      const auto channel = [&](int v) { return std::uint16_t(std::clamp(v + noise, 0, 255)); };
+      png.samples.insert(png.samples.end(), {channel(60 + x / 2), channel(200 - distance),
+                                             channel(90 + y / 3), std::uint16_t(alpha)});
+    }
+  }
+  return BuildIco({Entry(png_builder::BuildPng(png), 0, 0)});
+}
+
+void BM_OpenPngIcon(benchmark::State& state, int grain) {
+  const std::vector<std::uint8_t> bytes = PngIcon(grain);
+  const std::string path = WriteFile("png-256-" + std::to_string(grain) + ".ico", bytes);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadPictureForOpen(path, clWhite));
+  state.counters["file_kB"] = double(bytes.size()) / 1e3;
+}
+BENCHMARK_CAPTURE(BM_OpenPngIcon, shaded, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenPngIcon, grainy, 4)->Unit(benchmark::kMicrosecond);
 
 // 60 bytes claiming 65535 × 65535 pixels.
 void BM_OpenBitmapClaimingHugeSize(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Writes the small seed files of the fuzz corpus (fuzz/corpus/icon, fuzz/corpus/bitmap) from the
-// tests' file builders: icons of every depth and size class the reader takes, directories to
-// choose from, and bitmaps of the layouts the BMP Suite does not cover in a few bytes.
+// tests' file builders: icons of every depth and size class the reader takes, PNG images inside
+// icons (made with libpng's writer), directories to choose from, and bitmaps of the layouts the
+// BMP Suite does not cover in a few bytes.
 //
 //   make_seeds <folder>   writes <folder>/icon/*.ico and <folder>/bitmap/*.bmp
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "../tests/support/file_builders.h"
+#include "../tests/support/png_builder.h"
 #include "codecs/dib.h"
 
 using namespace file_builders;
@@ -40,6 +42,27 @@ std::vector<std::uint8_t> IconImage(int size, int bits) {
   return BuildIconImage(s);
 }
 
+// A PNG of `size` × `size` pixels of the pattern, with alpha or a tRNS chunk where the type
+// allows one.
+std::vector<std::uint8_t> PngImage(int size, int colourType, int bitDepth, bool interlaced) {
+  png_builder::PngFields png;
+  png.width = png.height = static_cast<std::uint32_t>(size);
+  png.colourType = colourType;
+  png.bitDepth = bitDepth;
+  png.interlaced = interlaced;
+  const int channels = png_builder::PngChannels(colourType);
+  const std::uint32_t modulo = colourType == PNG_COLOR_TYPE_PALETTE ? 16 : 1u << bitDepth;
+  for (const auto& row : Pattern(size * channels, size, modulo, bitDepth == 16 ? 0x0F0F : 1))
+    png.samples.insert(png.samples.end(), row.begin(), row.end());
+  if (colourType == PNG_COLOR_TYPE_PALETTE) {
+    png.palette.assign(kStandardPalette.begin(), kStandardPalette.end());
+    png.paletteAlpha = {0, 127, 128, 255};
+  } else if (colourType == PNG_COLOR_TYPE_RGB) {
+    png.transparentColour = {{1, 2, 3}};
+  }
+  return png_builder::BuildPng(png);
+}
+
 void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
@@ -67,6 +90,15 @@ int main(int argc, char** argv) {
   Write(icons / "three-entries.ico",
         BuildIco({Entry(IconImage(32, 4), 16), Entry(IconImage(32, 1), 2),
                   Entry(IconImage(32, 24), 0)}));
+  Write(icons / "png-32x32-rgba.ico",
+        BuildIco({Entry(PngImage(32, PNG_COLOR_TYPE_RGB_ALPHA, 8, false), 0)}));
+  Write(icons / "png-16x16-palette-interlaced.ico",
+        BuildIco({Entry(PngImage(16, PNG_COLOR_TYPE_PALETTE, 4, true), 0, 16)}));
+  Write(icons / "png-8x8-grey-alpha-16.ico",
+        BuildIco({Entry(PngImage(8, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false), 0, 8)}));
+  Write(icons / "png-beside-bitmaps.ico",
+        BuildIco({Entry(IconImage(32, 4), 16), Entry(IconImage(16, 8), 2, 16),
+                  Entry(PngImage(24, PNG_COLOR_TYPE_RGB, 8, false), 0, 24)}));
   Write(icons / "stock.ico", BuildIco({}, 0));
   Write(icons / "cursor.ico", BuildIco({Entry(IconImage(32, 4))}, 2));
 

@@ -8,32 +8,35 @@
 #include <optional>
 #include <variant>
 
-#include "picture/composition.h"
 #include "codecs/bitmap_writer.h"
 #include "codecs/icon_file.h"
+#include "codecs/png_writer.h"
 #include "files/safe_file.h"
 #include "files/safe_folder_write.h"
-#include "pipeline/open_picture.h"
 #include "picture/colour.h"
+#include "picture/composition.h"
 #include "picture/platform_error.h"
+#include "pipeline/open_picture.h"
 #include "picture/texts.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: icondraw-convert [--transparent RRGGBB] INPUT OUTPUT\n"
-    "  or:  icondraw-convert [--transparent RRGGBB] --to ico|bmp --out-dir DIR INPUT...\n"
+    "  or:  icondraw-convert [--transparent RRGGBB] --to ico|bmp|png --out-dir DIR INPUT...\n"
     "\n"
     "Reads INPUT (.ico or .bmp) as the editor's Open does: its top-left 32 x 32 pixels become\n"
     "the drawing, on a background of the transparent colour. Writes OUTPUT:\n"
     "  .ico  the icon the editor's Save writes for that drawing\n"
     "  .bmp  the 32 x 32 drawing as an uncompressed 24-bit bitmap\n"
-    "The second form converts every INPUT to DIR/NAME.ico or DIR/NAME.bmp, NAME being the\n"
+    "  .png  the 32 x 32 drawing as an 8-bit RGBA PNG, its pixels in the transparent\n"
+    "        colour at alpha 0\n"
+    "The second form converts every INPUT to DIR/NAME.ico, .bmp or .png, NAME being the\n"
     "input's file name without its extension; a later input with the same NAME is an error.\n"
     "\n"
     "Options:\n"
     "  --transparent RRGGBB  the transparent colour, hex red-green-blue (default FFFFFF)\n"
-    "  --to ico|bmp          the format of the second form's outputs\n"
+    "  --to ico|bmp|png      the format of the second form's outputs\n"
     "  --out-dir DIR         the folder of the second form's outputs\n"
     "  --help                show this help\n"
     "  --version             show the version\n"
@@ -46,7 +49,7 @@ struct Arguments {
   Colour transparent = clWhite;
   std::string input;
   std::string output;
-  // The batch form: the outputs' extension (".ICO" or ".BMP"), their folder, the inputs.
+  // The batch form: the outputs' extension (".ICO", ".BMP" or ".PNG"), their folder, the inputs.
   std::string batchExtension;
   std::string outDir;
   std::vector<std::string> inputs;
@@ -57,6 +60,11 @@ struct Arguments {
 struct UsageError {
   std::string message;
 };
+
+// The extensions of the formats written, as PictureExtension gives them.
+bool IsOutputExtension(const std::string& extension) {
+  return extension == ".ICO" || extension == ".BMP" || extension == ".PNG";
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -109,10 +117,10 @@ Arguments Parse(const std::vector<std::string>& args) {
       const std::optional<Colour> parsedColour = ParseRgb(*colour);
       if (!parsedColour) throw UsageError{"not a colour (RRGGBB): " + QuotedName(*colour, true)};
       parsed.transparent = *parsedColour;
-    } else if (auto format = OptionValue(args, i, "--to", "a format (ico or bmp)")) {
+    } else if (auto format = OptionValue(args, i, "--to", "a format (ico, bmp or png)")) {
       parsed.batchExtension = PictureExtension("." + *format);
-      if (parsed.batchExtension != ".ICO" && parsed.batchExtension != ".BMP")
-        throw UsageError{"--to takes ico or bmp, not " + QuotedName(*format, true)};
+      if (!IsOutputExtension(parsed.batchExtension))
+        throw UsageError{"--to takes ico, bmp or png, not " + QuotedName(*format, true)};
       batch = true;
     } else if (auto folder = OptionValue(args, i, "--out-dir", "a folder")) {
       if (folder->empty()) throw UsageError{"--out-dir needs a folder"};
@@ -123,7 +131,7 @@ Arguments Parse(const std::vector<std::string>& args) {
     }
   }
   if (batch) {
-    if (parsed.batchExtension.empty()) throw UsageError{"--out-dir needs --to ico or --to bmp"};
+    if (parsed.batchExtension.empty()) throw UsageError{"--out-dir needs --to ico, bmp or png"};
     if (parsed.outDir.empty()) throw UsageError{"--to needs --out-dir DIR"};
     if (operands.empty()) throw UsageError{"expected at least one INPUT"};
     parsed.inputs = std::move(operands);
@@ -132,14 +140,13 @@ Arguments Parse(const std::vector<std::string>& args) {
   if (operands.size() != 2) throw UsageError{"expected INPUT and OUTPUT"};
   parsed.input = operands[0];
   parsed.output = operands[1];
-  const std::string extension = PictureExtension(parsed.output);
-  if (extension != ".ICO" && extension != ".BMP")
-    throw UsageError{"OUTPUT must end in .ico or .bmp: " + QuotedName(parsed.output, true)};
+  if (!IsOutputExtension(PictureExtension(parsed.output)))
+    throw UsageError{"OUTPUT must end in .ico, .bmp or .png: " + QuotedName(parsed.output, true)};
   return parsed;
 }
 
-// The bytes of the output in the format of `extension` (".ICO" or ".BMP") for the input read
-// as Open reads it: the icon Save writes, or the drawing as a bitmap.
+// The bytes of the output in the format of `extension` (".ICO", ".BMP" or ".PNG") for the input
+// read as Open reads it: the icon Save writes, or the drawing as a bitmap or a PNG.
 std::vector<std::uint8_t> ConvertedBytes(const std::string& input, const std::string& extension,
                                          Colour transparent) {
   const OpenedPicture opened = ReadPictureForOpen(input, transparent);
@@ -148,6 +155,7 @@ std::vector<std::uint8_t> ConvertedBytes(const std::string& input, const std::st
     const Icon icon(ComposeIconImage(opened.picture, transparent, IconSize{}));
     return IconFileImage(icon);
   }
+  if (extension == ".PNG") return EncodePicturePng(opened.picture, transparent);
   return EncodeBitmap24(opened.picture);
 }
 

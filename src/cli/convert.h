@@ -1,6 +1,6 @@
 // icondraw-convert: reads an icon or bitmap exactly as the editor's Open does and writes the
-// drawing exactly as its Save does (.ico), or as a 24-bit bitmap (.bmp); one file, or many into
-// a folder.
+// drawing exactly as its Save does (.ico), as a 24-bit bitmap (.bmp) or as an RGBA PNG (.png);
+// one file, or many into a folder.
 #pragma once
 
 #include <string>

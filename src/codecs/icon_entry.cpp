@@ -3,11 +3,18 @@
 // 1 plane, no compression, 1, 4, 8, 16, 24 or 32 bits per pixel, a width and a height (half the
 // height field) of 1 to 1024, and a used-colours field of 0 or the full table size; then the full
 // colour table (2, 16 or 256 entries for 1, 4 or 8 bits), the colour rows and the 1-bit mask rows,
-// bottom-up. Everything else, PNG images among them, is "Icon image is not valid". Only the
-// bytes of that layout are read. A 32-bit pixel's fourth byte plays no part.
+// bottom-up. Only the bytes of that layout are read. A 32-bit pixel's fourth byte plays no part.
+//
+// An image whose bytes start with the PNG signature is a PNG of the directory entry's width and
+// height (a byte of 0 meaning 256), decoded whole from those bytes alone. It has no mask: a pixel
+// whose alpha is below 128 is transparent (mask set, colour black, as icon writers store it),
+// any other opaque in its stored colour, not blended. It is then scaled as a 32-bit image is.
+//
+// Everything else is "Icon image is not valid".
 #include "codecs/icon_entry.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,6 +22,7 @@
 #include "codecs/dib_header.h"
 #include "codecs/dib_pixels.h"
 #include "codecs/icon_scaler.h"
+#include "codecs/png_codec.h"
 #include "picture/texts.h"
 #include "picture/platform_error.h"
 
@@ -30,6 +38,39 @@ void Check(bool condition) {
   if (!condition) throw PlatformError(kIconNotValid);
 }
 
+// A width or height byte of a directory entry.
+int EntrySide(std::uint8_t side) {
+  return side == 0 ? 256 : side;
+}
+
+// Alpha from which a PNG pixel is opaque.
+constexpr std::uint8_t kOpaqueAlpha = 128;
+
+// The PNG image in the `available` bytes from `offset`.
+IconImage ReadPngImage(ByteSource& source, const IconDirEntry& entry, std::uint64_t offset,
+                       std::uint64_t available, IconSize size) {
+  const int width = EntrySide(entry.width);
+  const int height = EntrySide(entry.height);
+  const std::optional<std::vector<std::uint8_t>> rgba =
+      DecodePngRgba(source, offset, available, width, height);
+  Check(rgba.has_value());
+  IconScaler colourImage(width, height, size.width, size.height);
+  IconScaler mask(width, height, size.width, size.height);
+  std::vector<Colour> colours(width);
+  std::vector<Colour> maskBits(width);
+  const std::uint8_t* pixel = rgba->data();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x, pixel += 4) {
+      const bool opaque = pixel[3] >= kOpaqueAlpha;
+      colours[x] = opaque ? RGBColour(pixel[0], pixel[1], pixel[2]) : clBlack;
+      maskBits[x] = opaque ? clBlack : clWhite;
+    }
+    colourImage.addRow(y, colours);
+    mask.addRow(y, maskBits);
+  }
+  return IconImage{mask.result(), colourImage.result()};
+}
+
 }  // namespace
 
 IconImage ReadIconEntryImage(ByteSource& source, const IconDirEntry& entry, IconSize size) {
@@ -40,6 +81,8 @@ IconImage ReadIconEntryImage(ByteSource& source, const IconDirEntry& entry, Icon
   Check(available >= DibInfoHeader::kSize);
 
   const auto headerBytes = ReadExactly(source, offset, DibInfoHeader::kSize, kIconNotValid);
+  if (StartsWithPngSignature(headerBytes))
+    return ReadPngImage(source, entry, offset, available, size);
   ByteCursor in(headerBytes, kIconNotValid);
   const DibInfoHeader header = ReadDibInfoHeader(in);
   const int bits = header.bitsPerPixel;

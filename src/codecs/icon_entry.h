@@ -10,8 +10,8 @@
 struct IconDirEntry {
   static constexpr std::uint64_t kSize = 16;
 
-  std::uint8_t width = 0;           // not used: the image's own header gives the size
-  std::uint8_t height = 0;          // not used
+  std::uint8_t width = 0;           // a PNG image's width (0: 256); a bitmap header gives its own
+  std::uint8_t height = 0;          // a PNG image's height (0: 256)
   std::uint16_t colourCount = 0;    // the count byte and the reserved byte as one number
   std::uint32_t planesAndBits = 0;  // not used
   std::uint32_t imageSize = 0;      // bytes of the image at most

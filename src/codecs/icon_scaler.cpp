@@ -1,5 +1,7 @@
 #include "codecs/icon_scaler.h"
 
+#include <algorithm>
+
 IconScaler::IconScaler(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight)
     : sourceWidth_(sourceWidth),
       sourceHeight_(sourceHeight),
@@ -22,10 +24,17 @@ IconScaler::Span IconScaler::TargetsOf(int s, int sourceSize, int targetSize) {
 void IconScaler::addRow(int y, std::span<const Colour> row) {
   if (target_.isEmpty() || y < 0 || y >= sourceHeight_) return;
   const Span rows = TargetsOf(y, sourceHeight_, target_.height());
+  const int width = std::min(sourceWidth_, static_cast<int>(row.size()));
   for (int ty = rows.first; ty < rows.last; ++ty) {
     Colour* out = target_.mutableRow(ty);
-    for (int x = 0; x < sourceWidth_ && x < static_cast<int>(row.size()); ++x)
-      for (int tx = columnTargets_[x].first; tx < columnTargets_[x].last; ++tx)
-        out[tx] &= row[x];
+    if (sourceWidth_ > target_.width()) {
+      // Reducing: each source pixel lands on one target pixel (a 256-pixel row takes this).
+      for (int x = 0; x < width; ++x)
+        out[columnTargets_[x].first] &= row[x];
+    } else {
+      for (int x = 0; x < width; ++x)
+        for (int tx = columnTargets_[x].first; tx < columnTargets_[x].last; ++tx)
+          out[tx] &= row[x];
+    }
   }
 }

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -23,12 +25,14 @@
 #include <vector>
 
 #include "cli/messages.h"
-#include "picture/composition.h"
 #include "codecs/dib.h"
 #include "codecs/icon_file.h"
+#include "picture/composition.h"
 #include "picture/platform_error.h"
+#include "pipeline/open_picture.h"
 #include "support/captured_console.h"
 #include "support/file_builders.h"
+#include "support/png_builder.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -155,7 +159,7 @@ TEST(Convert, BadArgumentsAreAUsageErrorAndWriteNothing) {
       {"--transparent=1234567", input, output},
       {"--colour", "FFFFFF", input, output},
       {"-x", input, output},
-      {input, folder / "out.png"},
+      {input, folder / "out.gif"},
       {input, folder / "out"},
   };
   for (const auto& args : cases) {
@@ -225,6 +229,111 @@ TEST(Convert, BitmapOutputIsTheDrawingAs24BitsBottomUp) {
       EXPECT_EQ(read.pixel(x, y), qRgb(RedOf(expected), GreenOf(expected), BlueOf(expected)))
           << x << "," << y;
     }
+  }
+}
+
+// The picture ImageMagick's convert reads from the PNG at `path`, as 8-bit RGBA rows; empty
+// when it fails.
+Bytes RgbaReadByImageMagick(const std::string& path) {
+  const std::string command = "convert " + QuotedName("png:" + path, true) + " -depth 8 rgba:-";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  Bytes rgba;
+  std::uint8_t buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    rgba.insert(rgba.end(), buffer, buffer + n);
+  return ::pclose(pipe) == 0 ? rgba : Bytes{};
+}
+
+bool ImageMagickPresent() {
+  return std::system("command -v convert >/dev/null 2>&1") == 0;
+}
+
+// An icon whose one 32 × 32 image is a PNG with some pixels transparent.
+Bytes IconHoldingPng() {
+  png_builder::PngFields png;
+  png.width = png.height = 32;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      png.samples.insert(png.samples.end(), {std::uint16_t(x * 8), std::uint16_t(y * 8), 77,
+                                             std::uint16_t((x + y) % 5 == 0 ? 0 : 255)});
+  return file_builders::BuildIco({file_builders::Entry(png_builder::BuildPng(png), 0)});
+}
+
+TEST(Convert, PngOutputIsTheOpenedDrawingAsImageMagickReadsIt) {
+  if (!ImageMagickPresent()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  // An icon whose mask is opaque everywhere, in the palette's colours but white.
+  IconImage opaque{Raster(32, 32, clBlack), Raster(32, 32)};
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      opaque.colour.setPixel(x, y, kStandardPalette[(3 * x + y) % 15]);
+  // A bitmap in colours of its own, some of them white.
+  Raster colours(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if ((x * y) % 7 != 0) colours.setPixel(x, y, RGBColour(x * 8 + 1, 255 - y * 3, x ^ y));
+  struct Source {
+    const char* what;
+    std::string name;
+    Bytes bytes;
+    Colour transparent;
+    bool someTransparent;
+  };
+  const Source sources[] = {
+      {"icon with transparent cells", "a.ico", SaveOf(PaletteDrawing(clWhite), clWhite), clWhite,
+       true},
+      {"the same icon on teal", "a.ico", SaveOf(PaletteDrawing(clWhite), clWhite), clTeal, true},
+      {"icon with no transparent cell", "b.ico", EncodeIconFile(opaque), clWhite, false},
+      {"icon holding a PNG", "c.ico", IconHoldingPng(), clWhite, true},
+      {"bitmap in colours of its own", "d.bmp", BitmapOf(colours), clWhite, true},
+      {"bitmap, its ground transparent", "e.bmp", BitmapOf(PaletteDrawing(clTeal)), clTeal, true},
+      {"bitmap, no cell in the transparent colour", "e.bmp", BitmapOf(PaletteDrawing(clTeal)),
+       clFuchsia ^ 0x010101, false},
+      {"20 × 12 bitmap, the cells it leaves transparent", "f.bmp", BitmapOf(Raster(20, 12, clRed)),
+       clLime, true},
+  };
+  TemporaryFolder folder;
+  for (const Source& source : sources) {
+    const std::string input = folder / source.name;
+    WriteBytes(input, source.bytes);
+    char hex[7];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", RedOf(source.transparent),
+                  GreenOf(source.transparent), BlueOf(source.transparent));
+    const std::string output = folder / "out.png";
+    const Result result = RunInProcess({"--transparent", hex, input, output});
+    ASSERT_EQ(result.status, 0) << source.what << ": " << result.err;
+    const Bytes png = ReadBytes(output);
+    // IHDR: 32 × 32, 8 bits, colour type 6 (RGBA), not interlaced.
+    ASSERT_GE(png.size(), 33u) << source.what;
+    EXPECT_EQ(Bytes(png.begin() + 12, png.begin() + 29),
+              (Bytes{'I', 'H', 'D', 'R', 0, 0, 0, 32, 0, 0, 0, 32, 8, 6, 0, 0, 0}))
+        << source.what;
+
+    const Raster cells = ReadPictureForOpen(input, source.transparent).picture;
+    const Bytes rgba = RgbaReadByImageMagick(output);
+    ASSERT_EQ(rgba.size(), 32u * 32 * 4) << source.what;
+    int transparentCells = 0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const std::uint8_t* p = &rgba[(y * 32 + x) * 4];
+        const Colour cell = cells.pixel(x, y);
+        if (cell == source.transparent) {
+          ++transparentCells;
+          EXPECT_EQ(p[3], 0) << source.what << " at " << x << "," << y;
+        } else {
+          EXPECT_EQ(RGBColour(p[0], p[1], p[2]), cell) << source.what << " at " << x << "," << y;
+          EXPECT_EQ(p[3], 255) << source.what << " at " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_EQ(transparentCells > 0, source.someTransparent) << source.what;
+  }
+  // The extension in any case, as for the other formats.
+  WriteBytes(folder / "in.bmp", BitmapOf(PaletteDrawing(clWhite)));
+  ASSERT_EQ(RunInProcess({folder / "in.bmp", folder / "out.png"}).status, 0);
+  for (const std::string name : {"OUT.PNG", "out2.Png"}) {
+    ASSERT_EQ(RunInProcess({folder / "in.bmp", folder / name}).status, 0) << name;
+    EXPECT_EQ(ReadBytes(folder / name), ReadBytes(folder / "out.png")) << name;
   }
 }
 
@@ -303,47 +412,56 @@ std::vector<std::string> NamesBesideOutput(const TemporaryFolder& folder) {
   return names;
 }
 
-struct ConversionOverOldOutput {
-  TemporaryFolder folder;
-  Bytes old = Bytes(700, 0x5A);
-  std::string input = folder / "in.ico";
-  std::string output = folder / "out.ico";
+// Every format the converter writes: the safe writing below holds for each.
+const char* const kOutputNames[] = {"out.ico", "out.bmp", "out.png"};
 
-  ConversionOverOldOutput() {
+struct ConversionOverOldOutput {
+  explicit ConversionOverOldOutput(const std::string& outputName)
+      : name(outputName), output(folder / outputName) {
     WriteBytes(input, SaveOf(PaletteDrawing(clWhite), clWhite));
     WriteBytes(output, old);
     ::chmod(output.c_str(), 0600);
   }
   void expectOldOutputAlone() const {
-    EXPECT_EQ(ReadBytes(output), old);
-    EXPECT_EQ(NamesBesideOutput(folder), (std::vector<std::string>{"in.ico", "out.ico"}));
+    EXPECT_EQ(ReadBytes(output), old) << name;
+    EXPECT_EQ(NamesBesideOutput(folder), (std::vector<std::string>{"in.ico", name}));
   }
+
+  TemporaryFolder folder;
+  Bytes old = Bytes(700, 0x5A);
+  std::string input = folder / "in.ico";
+  std::string name;
+  std::string output;
 };
 
 TEST(ConvertExecutable, FileSizeLimitIsAWriteErrorWithNoDebris) {
-  ConversionOverOldOutput conversion;
-  Launch launch;
-  launch.prepare = [] {
-    ::signal(SIGXFSZ, SIG_DFL);  // as a shell starts it: the converter itself must ignore it
-    const rlimit limit{100, 100};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  };
-  const Result result =
-      RunExecutable(conversion.folder, {conversion.input, conversion.output}, launch);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n");
-  conversion.expectOldOutputAlone();
+  for (const std::string name : kOutputNames) {
+    ConversionOverOldOutput conversion(name);
+    Launch launch;
+    launch.prepare = [] {
+      ::signal(SIGXFSZ, SIG_DFL);  // as a shell starts it: the converter itself must ignore it
+      const rlimit limit{100, 100};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const Result result =
+        RunExecutable(conversion.folder, {conversion.input, conversion.output}, launch);
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n") << name;
+    conversion.expectOldOutputAlone();
+  }
 }
 
 TEST(ConvertExecutable, FlushThatFailsIsAWriteErrorAndKeepsTheOldFile) {
-  ConversionOverOldOutput conversion;
-  Launch launch;
-  launch.prepare = WithFileCalls("eio");
-  const Result result =
-      RunExecutable(conversion.folder, {conversion.input, conversion.output}, launch);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n");
-  conversion.expectOldOutputAlone();
+  for (const std::string name : kOutputNames) {
+    ConversionOverOldOutput conversion(name);
+    Launch launch;
+    launch.prepare = WithFileCalls("eio");
+    const Result result =
+        RunExecutable(conversion.folder, {conversion.input, conversion.output}, launch);
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n") << name;
+    conversion.expectOldOutputAlone();
+  }
 }
 
 // The converter is held in its write: its temporary file exists, owned and with its mode set.
@@ -351,39 +469,41 @@ TEST(ConvertExecutable, FlushThatFailsIsAWriteErrorAndKeepsTheOldFile) {
 // which removes it first.
 TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    ConversionOverOldOutput conversion;
-    int announce[2], go[2];
-    ASSERT_EQ(::pipe(announce), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    Launch launch;
-    launch.prepare =
-        WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]));
-    std::vector<std::string> duringTheWrite;
-    mode_t temporaryMode = 0;
-    const Result result = RunExecutable(
-        conversion.folder, {conversion.input, conversion.output}, launch, [&](pid_t child) {
-          ::close(announce[1]);
-          char byte;
-          if (::read(announce[0], &byte, 1) == 1) {
-            duringTheWrite = NamesBesideOutput(conversion.folder);
-            for (const std::string& name : duringTheWrite) {
-              struct stat s {};
-              if (name.starts_with(".out.ico.") &&
-                  ::stat((conversion.folder / name).c_str(), &s) == 0)
-                temporaryMode = s.st_mode & 07777;
+    for (const std::string outputName : kOutputNames) {
+      ConversionOverOldOutput conversion(outputName);
+      int announce[2], go[2];
+      ASSERT_EQ(::pipe(announce), 0);
+      ASSERT_EQ(::pipe(go), 0);
+      Launch launch;
+      launch.prepare =
+          WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]));
+      std::vector<std::string> duringTheWrite;
+      mode_t temporaryMode = 0;
+      const Result result = RunExecutable(
+          conversion.folder, {conversion.input, conversion.output}, launch, [&](pid_t child) {
+            ::close(announce[1]);
+            char byte;
+            if (::read(announce[0], &byte, 1) == 1) {
+              duringTheWrite = NamesBesideOutput(conversion.folder);
+              for (const std::string& name : duringTheWrite) {
+                struct stat s {};
+                if (name.starts_with("." + outputName + ".") &&
+                    ::stat((conversion.folder / name).c_str(), &s) == 0)
+                  temporaryMode = s.st_mode & 07777;
+              }
             }
-          }
-          ::kill(child, signal);
-        });
-    ::close(announce[0]);
-    ::close(go[0]);
-    ::close(go[1]);
-    EXPECT_EQ(result.status, -signal) << strsignal(signal);
-    ASSERT_EQ(duringTheWrite.size(), 3u) << strsignal(signal);
-    EXPECT_TRUE(duringTheWrite[0].starts_with(".out.ico.")) << duringTheWrite[0];
-    EXPECT_NE(temporaryMode, 0u);
-    EXPECT_EQ(temporaryMode & ~0600u, 0u) << std::oct << temporaryMode;
-    conversion.expectOldOutputAlone();
+            ::kill(child, signal);
+          });
+      ::close(announce[0]);
+      ::close(go[0]);
+      ::close(go[1]);
+      EXPECT_EQ(result.status, -signal) << strsignal(signal) << ", " << outputName;
+      ASSERT_EQ(duringTheWrite.size(), 3u) << strsignal(signal) << ", " << outputName;
+      EXPECT_TRUE(duringTheWrite[0].starts_with("." + outputName + ".")) << duringTheWrite[0];
+      EXPECT_NE(temporaryMode, 0u);
+      EXPECT_EQ(temporaryMode & ~0600u, 0u) << std::oct << temporaryMode;
+      conversion.expectOldOutputAlone();
+    }
   }
 }
 
@@ -468,7 +588,7 @@ TEST(ConvertBatch, EachInputBecomesWhatTheSingleFormWritesUnderItsName) {
   WriteBytes(inputs[1], BitmapOf(PaletteDrawing(clTeal)));
   WriteBytes(inputs[2], BitmapOf(batch.drawing));
   const std::vector<std::string> names = {"saved", "Drawing", "two.dots"};
-  for (const std::string format : {"ico", "bmp"}) {
+  for (const std::string format : {"ico", "bmp", "png"}) {
     std::vector<std::string> args = {"--transparent", "008080",    "--to",
                                      format,          "--out-dir", batch.out};
     args.insert(args.end(), inputs.begin(), inputs.end());
@@ -483,8 +603,9 @@ TEST(ConvertBatch, EachInputBecomesWhatTheSingleFormWritesUnderItsName) {
   }
   EXPECT_EQ(ReadBytes(batch.outFile("Drawing.ico")), SaveOf(PaletteDrawing(clTeal), clTeal));
   EXPECT_EQ(batch.outNames(),
-            (std::vector<std::string>{"Drawing.bmp", "Drawing.ico", "saved.bmp", "saved.ico",
-                                      "two.dots.bmp", "two.dots.ico"}));
+            (std::vector<std::string>{"Drawing.bmp", "Drawing.ico", "Drawing.png", "saved.bmp",
+                                      "saved.ico", "saved.png", "two.dots.bmp", "two.dots.ico",
+                                      "two.dots.png"}));
 }
 
 TEST(ConvertBatch, FailingInputsAreReportedInOrderAndTheOthersConverted) {
@@ -557,7 +678,7 @@ TEST(ConvertBatch, BadArgumentsAreAUsageErrorAndWriteNothing) {
   WriteBytes(input, SaveOf(batch.drawing, clWhite));
   const std::vector<std::vector<std::string>> cases = {
       {"--to", "ico", "--out-dir", batch.out},  // no input
-      {"--to", "png", "--out-dir", batch.out, input},
+      {"--to", "gif", "--out-dir", batch.out, input},
       {"--to=", "--out-dir", batch.out, input},
       {"--out-dir", batch.out, input},
       {"--to", "bmp", input, batch.folder / "x.bmp"},

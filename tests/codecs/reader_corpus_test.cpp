@@ -62,6 +62,8 @@ TEST(ReaderCorpus, ValidFilesCutAtEveryLengthGiveAPictureOrAnError) {
       kSeeds / "icon/three-entries.ico",
       kSeeds / "icon/16x16x8.ico",
       kSeeds / "icon/64x64x1.ico",
+      kSeeds / "icon/png-beside-bitmaps.ico",
+      kSeeds / "icon/png-16x16-palette-interlaced.ico",
   };
   for (const auto& file : files) {
     const std::vector<std::uint8_t> whole = ReadBytes(file);

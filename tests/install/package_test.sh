@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cpack -G DEB, then: the package unpacks to exactly what cmake --install puts in place, its
-# dependencies come from the binaries (Qt 6 and the C++ run-time among them), and the unpacked
-# converter runs.
+# dependencies come from the binaries (Qt 6, libpng and the C++ run-time among them), and the
+# unpacked converter runs.
 # Usage: package_test.sh BUILD-DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -26,7 +26,7 @@ diff -r "$work/installed" "$work/unpacked" || fail "the package's file contents 
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16; do
   grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
 done
 
