@@ -114,7 +114,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   scroller_ = new QScrollArea(this);
   scroller_->setGeometry(0, 0, kClientWidth, kClientHeight);
   scroller_->setFrameShape(QFrame::NoFrame);
-  scroller_->setFocusPolicy(Qt::NoFocus);  // no keyboard commands, not even scrolling
+  scroller_->setFocusPolicy(Qt::NoFocus);  // the keys are the commands', not scrolling
   scroller_->setWidgetResizable(false);
   client_ = new QWidget;
   client_->setAutoFillBackground(true);
@@ -122,6 +122,8 @@ TIconDraw::TIconDraw(QWidget* parent)
 
   CreateControls();
   WireEvents();
+  WireKeys();
+  setAcceptDrops(true);
   UpdateScrollRange();
   FormCreate();
 }

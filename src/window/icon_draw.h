@@ -102,6 +102,12 @@ class TIconDraw : public QWidget {
   std::unique_ptr<FileDialog> SaveDialog1;
   std::unique_ptr<FileDialog> OpenDialog1;
 
+ protected:
+  // A dropped picture file (src/window/drops.cpp)
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   // Start-up and main window (src/window/icon_draw.cpp)
   void CreateControls();
@@ -158,6 +164,9 @@ class TIconDraw : public QWidget {
 
   // Icon file and saving (src/window/save.cpp)
   void BuSaveClick();
+
+  // The standard keys of the commands (src/window/keys.cpp)
+  void WireKeys();
 
   // Opening icons and bitmaps (src/window/open.cpp)
   void BuOpenClick();

@@ -1,6 +1,14 @@
 // The Open command in the window: the dialog, the picture copied into the cells, the previews,
 // the scratch images, and what a file that cannot be read leaves behind.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <filesystem>
+
 #include "codecs/bitmap_writer.h"
+#include "codecs/icon_file.h"
+#include "picture/composition.h"
 #include "support/file_builders.h"
 #include "support/pointer.h"
 #include "support/temporary_folder.h"
@@ -287,5 +295,103 @@ INSTANTIATE_TEST_SUITE_P(
         FailedOpen{"ShortBitmap", "short.bmp", kNotAPicture, false, "Stream read error."},
         FailedOpen{"IconOfText", "text.ico", kNotAPicture, false, "Icon image is not valid."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drag of `urls` over the window and, when it is accepted, the drop: real drag-and-drop events
+// carrying the addresses as a file manager gives them. Returns whether the window took the drag.
+bool DragAndDrop(TIconDraw& w, const QList<QUrl>& urls, Qt::MouseButtons held = Qt::NoButton) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPoint at = w.Image1->mapTo(&w, At(3, 3));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(&w, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(&w, &move);
+  if (!enter.isAccepted() || !move.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(&w, &drop);
+  return drop.isAccepted();
+}
+
+QUrl FileUrl(const std::string& path) {
+  return QUrl::fromLocalFile(QString::fromStdString(path));
+}
+
+TEST_F(Open, ADroppedIconOrBitmapOpensAsOpenWouldAndTheDialogStartsFromIt) {
+  TemporaryFolder folder;
+  const std::string bitmap = folder / "picture.BMP";
+  WriteBytes(bitmap, EncodeBitmap24(Gradient(32, 32)));
+  Raster drawing(32, 32, clWhite);
+  drawing.setPixel(2, 3, clRed);
+  const std::string icon = folder / "drawing.ico";
+  WriteBytes(icon, IconFileImage(Icon(ComposeIconImage(drawing, clWhite, {32, 32}))));
+
+  PaintCell(*window, 9, 9);
+  ASSERT_TRUE(DragAndDrop(*window, {FileUrl(bitmap)}));
+  EXPECT_EQ(Cell(5, 7), RGBColour(8 * 5, 8 * 7, 0x40));
+  EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), Gradient(32, 32)));
+  ASSERT_TRUE(DragAndDrop(*window, {FileUrl(icon)}));
+  EXPECT_EQ(Cell(2, 3), clRed);
+  EXPECT_EQ(Cell(5, 7), clWhite);
+  EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), drawing));
+  EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+  // Open's dialog then starts from the dropped file.
+  Pointer::Click(window->BuOpen);
+  ASSERT_EQ(dialogsSeen.size(), 1u);
+  EXPECT_EQ(dialogsSeen[0].fileName, QString::fromStdString(icon));
+}
+
+TEST_F(Open, ADamagedDroppedFileShowsTheBoxAndKeepsEverything) {
+  TemporaryFolder folder;
+  const std::string damaged = folder / "damaged.ico";
+  WriteBytes(damaged, {0, 0, 1, 0, 1, 0, 1, 2, 3});
+  PaintCell(*window, 4, 4);
+  PaintCell(*window, 5, 4);
+  const Seen before(*window);
+  EXPECT_TRUE(DragAndDrop(*window, {FileUrl(damaged)}));
+  EXPECT_EQ(Texts(errors), std::vector<std::string>{"Icon image is not valid."});
+  EXPECT_EQ(Changes(before, Seen(*window)), std::vector<std::string>{});
+}
+
+TEST_F(Open, DropsOtherThanOneLocalPictureFileAreRefusedWhileDragged) {
+  TemporaryFolder folder;
+  const std::string first = folder / "first.bmp";
+  const std::string second = folder / "second.ico";
+  WriteBytes(first, EncodeBitmap24(Gradient(4, 4)));
+  WriteBytes(second, EncodeBitmap24(Gradient(4, 4)));
+  const std::string text = folder / "notes.png";
+  WriteBytes(text, EncodeBitmap24(Gradient(4, 4)));
+  const std::string folderNamedLikeAnIcon = folder / "icons.ico";
+  std::filesystem::create_directory(folderNamedLikeAnIcon);
+  PaintCell(*window, 1, 1);
+  const Seen before(*window);
+  const struct {
+    const char* name;
+    QList<QUrl> urls;
+  } cases[] = {
+      {"two files", {FileUrl(first), FileUrl(second)}},
+      {"a folder", {FileUrl(folderNamedLikeAnIcon)}},
+      {"a remote address", {QUrl("https://example.org/picture.ico")}},
+      {"another extension", {FileUrl(text)}},
+      {"no address", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_FALSE(DragAndDrop(*window, c.urls)) << c.name;
+  EXPECT_EQ(Changes(before, Seen(*window)), std::vector<std::string>{});
+  EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+}
+
+TEST_F(Open, ADropDuringAGestureIsRefused) {
+  TemporaryFolder folder;
+  const std::string bitmap = folder / "picture.bmp";
+  WriteBytes(bitmap, EncodeBitmap24(Gradient(32, 32)));
+  Pointer::Press(window->Image1, At(6, 6));
+  const Seen during(*window);
+  EXPECT_FALSE(DragAndDrop(*window, {FileUrl(bitmap)}, Qt::LeftButton));
+  EXPECT_EQ(Changes(during, Seen(*window)), std::vector<std::string>{});
+  Pointer::Release(window->Image1, At(6, 6));
+  // Once the button is up, the same file is taken.
+  EXPECT_TRUE(DragAndDrop(*window, {FileUrl(bitmap)}));
+  EXPECT_EQ(Cell(5, 7), RGBColour(8 * 5, 8 * 7, 0x40));
+}
 
 }  // namespace
