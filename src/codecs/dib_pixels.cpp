@@ -1,4 +1,4 @@
-#include "icon/formats/dib_pixels.h"
+#include "codecs/dib_pixels.h"
 
 #include <bit>
 #include <cstddef>
