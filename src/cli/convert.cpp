@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <string_view>
-#include <utility>
 #include <map>
 #include <new>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "picture/composition.h"

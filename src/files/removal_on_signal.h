@@ -1,5 +1,6 @@
 // Files being written that must not outlive an interrupted process: the temporary files of the
-// saves. Once RemoveUnfinishedFilesOnInterrupt has run, SIGINT, SIGTERM and SIGHUP remove them before the process ends as the signal would.
+// saves. Once RemoveUnfinishedFilesOnInterrupt has run, SIGINT, SIGTERM and SIGHUP remove them
+// before the process ends as the signal would.
 #pragma once
 
 #include <signal.h>

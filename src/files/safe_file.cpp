@@ -83,9 +83,11 @@ class SafeWrite {
     const Destination destination = Split(resolve());
     name_ = destination.name;
     if (name_.empty() || name_ == "." || name_ == "..") cannotCreate();
-    folder_ = Descriptor(::open(destination.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    folder_ =
+        Descriptor(::open(destination.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder_.isOpen())
-      folder_ = Descriptor(::open(destination.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      folder_ =
+          Descriptor(::open(destination.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder_.isOpen()) cannotCreate();
 
     struct stat existing {};

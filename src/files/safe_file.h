@@ -19,8 +19,9 @@
 // When renaming would change the file's identity (the rule is PrepareReplacement's, in
 // replacement.h), the target is written in place instead (rewritten from its start, cut to the
 // new length and flushed): when it has more than one hard link, when its owner or group cannot be
-// given to a new file, and when its folder takes no new file but the target is writable. If that fails part-way, the old content is written back when
-// it can be; otherwise the file may hold part of the new content.
+// given to a new file, and when its folder takes no new file but the target is writable. If that
+// fails part-way, the old content is written back when it can be; otherwise the file may hold part
+// of the new content.
 //
 // Throws PlatformError("Cannot create file " + path) when the file cannot be created or opened
 // for writing (no such folder, no permission, not a regular file) and PlatformError("Stream

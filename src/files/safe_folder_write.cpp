@@ -46,7 +46,8 @@ std::size_t FilesOpenTogether() {
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
     return kMaxFilesPerFolderWrite;
   if (limit.rlim_cur <= kKept + 1) return 1;
-  return static_cast<std::size_t>(std::min<rlim_t>(limit.rlim_cur - kKept, kMaxFilesPerFolderWrite));
+  return static_cast<std::size_t>(
+      std::min<rlim_t>(limit.rlim_cur - kKept, kMaxFilesPerFolderWrite));
 }
 
 }  // namespace
@@ -153,7 +154,8 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
         continue;
       }
       if (::fchmod(temporary.fd(), replacement.mode) != 0) {
-        Fail(file, [&] { return PlatformError("Cannot create file ", PathInFolder(folder, name)); });
+        Fail(file,
+             [&] { return PlatformError("Cannot create file ", PathInFolder(folder, name)); });
         continue;
       }
       ::sync_file_range(temporary.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);

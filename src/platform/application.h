@@ -5,8 +5,8 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <new>
 #include <string>
 

@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-#include "picture/cell_geometry.h"
 #include "codecs/bitmap_writer.h"
+#include "picture/cell_geometry.h"
 #include "picture/colour.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"

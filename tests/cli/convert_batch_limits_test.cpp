@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,15 +89,32 @@ Launch WithLimit(int resource, rlim_t limit) {
 }
 
 // A single conversion needs six descriptors; the batch converts every input with eight, holding
-// fewer temporary files open together.
+// fewer temporary files open together. Also when descriptors it did not count take part of the
+// limit (six inherited from the parent under a limit of twelve): the system then runs out of
+// descriptors before the batch's own count does, and the batch renames what it holds and goes
+// on with fewer.
 TEST(ConvertBatchUnderLimits, FewDescriptorsConvertEveryInput) {
   BatchOf200 batch("icon");
-  batch.resetOutputs();
-  const Result result = RunExecutable(batch.args, WithLimit(RLIMIT_NOFILE, 8));
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(batch.convertedCount(), kInputs);
-  EXPECT_EQ(batch.temporaryFiles(), std::vector<std::string>{});
+  const struct {
+    const char* name;
+    rlim_t limit;
+    int inherited;
+  } cases[] = {{"8 descriptors", 8, 0}, {"12 descriptors, 6 of them taken", 12, 6}};
+  for (const auto& c : cases) {
+    batch.resetOutputs();
+    Launch launch;
+    launch.prepare = [c] {
+      for (int fd = 3; fd < 3 + c.inherited; ++fd)
+        if (::dup2(STDERR_FILENO, fd) != fd) ::_exit(125);
+      const rlimit value{c.limit, c.limit};
+      if (::setrlimit(RLIMIT_NOFILE, &value) != 0) ::_exit(125);
+    };
+    const Result result = RunExecutable(batch.args, launch);
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.err, "") << c.name;
+    EXPECT_EQ(batch.convertedCount(), kInputs) << c.name;
+    EXPECT_EQ(batch.temporaryFiles(), std::vector<std::string>{}) << c.name;
+  }
 }
 
 // The address space limited, step by step, over the range where the batch runs out of memory
@@ -138,8 +156,8 @@ TEST(ConvertBatchUnderLimits, LittleMemoryFailsFileByFileAndLeavesNoDebris) {
     batch.expectEachOutputCompleteOrUntouched(what);
     const int converted = batch.convertedCount();
     if (converted == 0 && result.status != 0) break;  // nothing started
-    ASSERT_TRUE(result.status == 0 || result.status == 1)
-        << what << ": " << result.status << "\n" << result.err;
+    ASSERT_TRUE(result.status == 0 || result.status == 1) << what << ": " << result.status << "\n"
+                                                          << result.err;
     if (result.status == 0) {
       EXPECT_EQ(converted, kInputs) << what;
       continue;

@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/converter_runs.h"
 #include "cli/messages.h"
-#include "picture/composition.h"
 #include "codecs/dib.h"
 #include "codecs/icon_file.h"
+#include "picture/composition.h"
 #include "picture/platform_error.h"
-#include "cli/converter_runs.h"
 #include "support/accounts.h"
 #include "support/temporary_folder.h"
 
@@ -251,7 +251,8 @@ struct ConversionOverOldOutput {
   }
   void expectOldOutputAlone() const {
     EXPECT_EQ(ReadBytes(output), old);
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.ico", output.substr(output.rfind('/') + 1)}));
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"in.ico", output.substr(output.rfind('/') + 1)}));
   }
 };
 
@@ -511,7 +512,8 @@ TEST(ConvertBatchExecutable, OutputsKeepTheirIdentityAndUnwritableOnesAreLeftAlo
     EXPECT_EQ(status.st_uid, account.user);
   }
   std::vector<std::string> outputs;
-  for (const std::string& name : names) outputs.push_back(name + ".ico");
+  for (const std::string& name : names)
+    outputs.push_back(name + ".ico");
   std::sort(outputs.begin(), outputs.end());
   EXPECT_EQ(batch.outNames(), outputs);
 }

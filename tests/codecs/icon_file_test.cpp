@@ -81,18 +81,25 @@ TEST(IconFile, DrawingsChangeExactlyTheirBytesOfTheBlankFile) {
   } cases[] = {
       {"blank", [](Raster&) {}, clWhite, {}},
       // Rows are stored bottom row first: the top row is the last.
-      {"top-left red pixel", [](Raster& r) { r.setPixel(0, 0, clRed); }, clWhite,
+      {"top-left red pixel",
+       [](Raster& r) { r.setPixel(0, 0, clRed); },
+       clWhite,
        {{622, {0x90}}, {762, {0x7F}}}},
       {"opaque black differs from transparent only in the mask bit",
-       [](Raster& r) { r.setPixel(9, 31, clBlack); }, clWhite, {{kMask + 1, {0xBF}}}},  // bit 6
-      {"fully opaque: all white, red transparent", [](Raster&) {}, clRed,
+       [](Raster& r) { r.setPixel(9, 31, clBlack); },
+       clWhite,
+       {{kMask + 1, {0xBF}}}},  // bit 6
+      {"fully opaque: all white, red transparent",
+       [](Raster&) {},
+       clRed,
        {{kColourImage, Bytes(512, 0xFF)}, {kMask, Bytes(128, 0x00)}}},
       {"colours off the table: nearly red, nearly white and opaque",
        [](Raster& r) {
          r.setPixel(0, 0, 0x1010F0);
          r.setPixel(1, 0, 0xFAFAFA);
        },
-       clWhite, {{622, {0x9F}}, {762, {0x3F}}}},
+       clWhite,
+       {{622, {0x9F}}, {762, {0x3F}}}},
       // Top row: the table in order, twice; second row: the table backwards, twice; black
       // elsewhere, and opaque everywhere.
       {"every palette colour as its own index",

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/icon_save.h"
 #include "picture/platform_error.h"
+#include "pipeline/icon_save.h"
 #include "support/accounts.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"

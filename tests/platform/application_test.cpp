@@ -35,8 +35,9 @@ TEST(ErrorBox, TitleIsTheProgramNameCutAtItsFirstStopWithTheRestInLowerCase) {
 }
 
 TEST(ErrorBox, GuardShowsPlatformErrorsExhaustedMemoryAndAnyOtherException) {
-  std::vector<QString> texts;
-  SetErrorBoxHook([&](const QString&, const QString& text) { texts.push_back(text); });
+  std::vector<std::string> texts;
+  SetErrorBoxHook(
+      [&](const QString&, const QString& text) { texts.push_back(text.toStdString()); });
   bool ranAfter = false;
   RunGuarded([] { throw PlatformError("Icon image is not valid"); });
   RunGuarded([] { throw std::bad_alloc(); });
@@ -44,9 +45,9 @@ TEST(ErrorBox, GuardShowsPlatformErrorsExhaustedMemoryAndAnyOtherException) {
   RunGuarded([] { throw PlatformError("Cannot open file ", "/tmp/caf\xE9.ico"); });
   RunGuarded([&] { ranAfter = true; });
   SetErrorBoxHook({});
-  EXPECT_EQ(texts, (std::vector<QString>{"Icon image is not valid.", "Out of system resources.",
-                                         "Something else broke.",
-                                         "Cannot open file '/tmp/caf'$'\\351''.ico'."}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Icon image is not valid.", "Out of system resources.",
+                                             "Something else broke.",
+                                             "Cannot open file '/tmp/caf'$'\\351''.ico'."}));
   EXPECT_TRUE(ranAfter);
 }
 

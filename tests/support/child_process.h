@@ -72,7 +72,8 @@ inline bool AwaitReadable(int fd, std::chrono::milliseconds deadline = kDeadline
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
     pollfd waiting{fd, POLLIN, 0};
-    const int ready = ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    const int ready =
+        ::poll(&waiting, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
     if (ready > 0) return true;
     if (ready < 0 && errno == EINTR) continue;
     ADD_FAILURE() << "no word from the child within " << deadline.count() << " ms";
@@ -145,16 +146,19 @@ inline Finished Run(const Program& program, const std::function<void(pid_t)>& st
     const std::string variable = *entry;
     const std::string name = variable.substr(0, variable.find('='));
     bool replaced = false;
-    for (const auto& change : program.environment) replaced = replaced || change.first == name;
+    for (const auto& change : program.environment)
+      replaced = replaced || change.first == name;
     if (!replaced) environment.push_back(variable);
   }
   for (const auto& [name, value] : program.environment)
     if (value) environment.push_back(name + "=" + *value);
   std::vector<char*> envp, argv;
-  for (std::string& variable : environment) envp.push_back(variable.data());
+  for (std::string& variable : environment)
+    envp.push_back(variable.data());
   envp.push_back(nullptr);
   std::vector<std::string> args = program.argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
   argv.push_back(nullptr);
 
   const int out = program.standardOutput.empty()

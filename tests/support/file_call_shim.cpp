@@ -25,8 +25,7 @@ const char* Mode() {
 // `format` and this is the K-th of them.
 void HoldIfAsked(const char* format, int& calls) {
   int out = -1, in = -1, at = 1;
-  if (Mode() == nullptr || std::sscanf(Mode(), format, &out, &in, &at) < 2 || ++calls != at)
-    return;
+  if (Mode() == nullptr || std::sscanf(Mode(), format, &out, &in, &at) < 2 || ++calls != at) return;
   const char announce = 'W';
   (void)!::write(out, &announce, 1);
   char go;

@@ -15,7 +15,8 @@ namespace {
 TEST(TemporaryFolder, OneThatCannotBeMadeFailsTheTest) {
   TemporaryFolder working;
   child_process::Program program;
-  program.argv = {"/proc/self/exe", "--gtest_filter=WriteFileSafely.CreatesANewFileWithExactlyTheBytes"};
+  program.argv = {"/proc/self/exe",
+                  "--gtest_filter=WriteFileSafely.CreatesANewFileWithExactlyTheBytes"};
   program.environment = {{"TMPDIR", "/proc"}};
   program.workingDirectory = working.path();
   const child_process::Finished finished = child_process::Run(program);
