@@ -10,7 +10,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 #include "picture/composition.h"
 #include "codecs/bitmap_writer.h"
