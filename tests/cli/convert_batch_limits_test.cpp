@@ -23,6 +23,19 @@ using converter_runs::RunExecutable;
 
 constexpr int kInputs = 200;
 
+// Whether this build runs under AddressSanitizer (and so, in test.sh, UBSan).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // 200 bitmaps and an output folder "out" in which every other output exists already.
 struct BatchOf200 {
   TemporaryFolder folder;
@@ -92,7 +105,9 @@ Launch WithLimit(int resource, rlim_t limit) {
 // fewer temporary files open together. Also when descriptors it did not count take part of the
 // limit (six inherited from the parent under a limit of twelve): the system then runs out of
 // descriptors before the batch's own count does, and the batch renames what it holds and goes
-// on with fewer.
+// on with fewer; one save at a time would find no descriptor for an existing output's temporary
+// file. That case leaves no descriptor to spare for a sanitizer's run-time, which needs some of
+// its own, and runs only without one.
 TEST(ConvertBatchUnderLimits, FewDescriptorsConvertEveryInput) {
   BatchOf200 batch("icon");
   const struct {
@@ -101,6 +116,7 @@ TEST(ConvertBatchUnderLimits, FewDescriptorsConvertEveryInput) {
     int inherited;
   } cases[] = {{"8 descriptors", 8, 0}, {"12 descriptors, 6 of them taken", 12, 6}};
   for (const auto& c : cases) {
+    if (kAddressSanitizer && c.inherited > 0) continue;
     batch.resetOutputs();
     Launch launch;
     launch.prepare = [c] {
@@ -124,13 +140,8 @@ TEST(ConvertBatchUnderLimits, FewDescriptorsConvertEveryInput) {
 // the program runs out before it converts anything (where, with too little memory for its
 // run-time even to throw, it may end at once); the steps end there.
 TEST(ConvertBatchUnderLimits, LittleMemoryFailsFileByFileAndLeavesNoDebris) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer's shadow memory takes more address space than any limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer's shadow memory takes more address space than any limit";
-#endif
-#endif
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory takes more address space than any limit";
   BatchOf200 batch(std::string(230, 'n'));
   const auto run = [&](rlim_t limit) {
     batch.resetOutputs();

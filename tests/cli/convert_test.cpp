@@ -469,7 +469,7 @@ TEST(ConvertBatch, FailingInputsAreReportedInOrderAndTheOthersConverted) {
 // Run by an account without privileges (see support/accounts.h), so that permissions bind: the
 // outputs keep their mode, their group (one of the account's groups, not its own) and their hard
 // links, and a read-only output is reported and left alone.
-TEST(ConvertBatchExecutable, OutputsKeepTheirIdentityAndUnwritableOnesAreLeftAlone) {
+TEST(ConvertBatch, OutputsKeepTheirIdentityAndUnwritableOnesAreLeftAlone) {
   Batch batch;
   const Account account = UnprivilegedAccount();
   const std::optional<gid_t> group = SecondGroupOf(account);
@@ -491,14 +491,14 @@ TEST(ConvertBatchExecutable, OutputsKeepTheirIdentityAndUnwritableOnesAreLeftAlo
     ASSERT_EQ(::chown(batch.outFile("grouped.ico").c_str(), account.user, *group), 0);
   }
 
-  Launch launch;
-  launch.prepare = [account] {
-    if (!Become(account)) ::_exit(125);
-  };
-  const Result result = RunExecutable(args, launch);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            "icondraw-convert: Cannot create file " + batch.outFile("readonly.ico") + ".\n");
+  // In a child process that has become the account, as the other identity tests do.
+  const std::string outcome = child_process::RunInChild([&] {
+    if (!Become(account)) return std::string("could not drop root");
+    const Result result = RunInProcess(args);
+    return std::to_string(result.status) + " " + result.err;
+  });
+  EXPECT_EQ(outcome,
+            "1 icondraw-convert: Cannot create file " + batch.outFile("readonly.ico") + ".\n");
   EXPECT_EQ(ReadBytes(batch.outFile("readonly.ico")), old);
   EXPECT_EQ(ReadBytes(batch.outFile("kept.ico")), saved);
   struct stat status {};
