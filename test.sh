@@ -23,7 +23,11 @@ cmake --build build/sanitize --target gui_tests
 ASAN_OPTIONS=detect_leaks=0 ICONDRAW_RANDOM_EVENTS=2000 build/sanitize/gui_tests --gtest_brief=1
 # Each reader's fuzz target for a minute from its seed corpus, both at once. A crash, hang or
 # blow-up fails the run and leaves its reproducer in build/fuzz/findings/<target>/.
-tools/ensure-packages.sh clang libclang-rt-14-dev
+# The sanitizers' and libFuzzer's run-time of the clang installed (libclang-rt-14-dev on
+# Debian 12, libclang-rt-18-dev on Ubuntu 24.04).
+tools/ensure-packages.sh clang
+clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+tools/ensure-packages.sh "libclang-rt-$clang_major-dev"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DICONDRAW_FUZZ=ON -DICONDRAW_GUI=OFF \
   -DICONDRAW_TESTS=OFF -DICONDRAW_BENCH=OFF >/dev/null
 cmake --build build/fuzz --target bitmap_reader_fuzzer icon_reader_fuzzer

@@ -1,7 +1,6 @@
 #include "app/start.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <iostream>
@@ -29,8 +28,7 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   IconDraw.show();
   // Once the loop runs, so that an error box stands over the shown window.
   QTimer::singleShot(0, &IconDraw, [&] {
-    if (request.file)
-      RunGuarded([&] { IconDraw.OpenFileAtStart(QFile::decodeName(request.file->c_str())); });
+    if (request.file) RunGuarded([&] { IconDraw.OpenFileAtStart(*request.file); });
     if (started) started(IconDraw);
   });
   return application.exec();

@@ -2,11 +2,14 @@
 
 #include "cli/messages.h"
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <map>
 #include <new>
 #include <optional>
-#include <variant>
+#include <string_view>
+#include <utility>
 
 #include "codecs/bitmap_writer.h"
 #include "codecs/icon_file.h"
@@ -159,18 +162,67 @@ std::vector<std::uint8_t> ConvertedBytes(const std::string& input, const std::st
   return EncodeBitmap24(opened.picture);
 }
 
-// The error line of a failed conversion. In a batch, a message that names no file is led by the
-// file it concerns ("icondraw-convert: in.bmp: Stream read error.").
-std::string ErrorLineOf(const std::exception_ptr& error, const std::string& batchPath = {}) {
-  const auto withPath = [&](const std::string& message) {
-    return ErrorLine(batchPath.empty() ? message : QuotedName(batchPath) + ": " + message);
-  };
+// Lines for standard error gathered in a buffer of fixed size, so that writing them takes no
+// memory; each line is passed on as it ends.
+class ErrorLines final : public TextSink {
+ public:
+  explicit ErrorLines(ConsoleOutput& console) : console_(console) {}
+  ~ErrorLines() { flush(); }
+  ErrorLines(const ErrorLines&) = delete;
+  ErrorLines& operator=(const ErrorLines&) = delete;
+
+  void write(std::string_view text) override {
+    while (!text.empty()) {
+      if (used_ == sizeof buffer_) flush();
+      const std::size_t part = std::min(text.size(), sizeof buffer_ - used_);
+      text.copy(buffer_ + used_, part);
+      used_ += part;
+      text.remove_prefix(part);
+    }
+    if (used_ > 0 && buffer_[used_ - 1] == '\n') flush();
+  }
+
+ private:
+  void flush() {
+    if (used_ > 0) console_.error(std::string_view(buffer_, used_));
+    used_ = 0;
+  }
+
+  ConsoleOutput& console_;
+  char buffer_[1024];
+  std::size_t used_ = 0;
+};
+
+// Passes text on, keeping its last byte.
+class LastByteKept final : public TextSink {
+ public:
+  explicit LastByteKept(TextSink& sink) : sink_(sink) {}
+  void write(std::string_view text) override {
+    if (!text.empty()) last_ = text.back();
+    sink_.write(text);
+  }
+  std::string_view last() const { return std::string_view(&last_, last_ ? 1 : 0); }
+
+ private:
+  TextSink& sink_;
+  char last_ = 0;
+};
+
+// Writes the error line of a failed conversion. In a batch, a message that names no file is led
+// by the file it concerns ("icondraw-convert: in.bmp: Stream read error.").
+void WriteErrorLineOf(TextSink& sink, const std::exception_ptr& error,
+                      const NameParts& batchPath = {}) {
   try {
     std::rethrow_exception(error);
   } catch (const PlatformError& e) {
-    return e.path().empty() ? withPath(e.what()) : ErrorLine(e);
+    if (e.path().empty())
+      WriteErrorLine(sink, e.what(), batchPath);
+    else
+      WriteErrorLine(sink, e);
   } catch (const std::bad_alloc&) {
-    return withPath("Out of system resources");
+    WriteErrorLine(sink, "Out of system resources", batchPath);
+  } catch (const std::exception& e) {
+    WriteErrorLine(sink, e.what(), batchPath);
   }
 }
 
@@ -192,20 +244,31 @@ class ProgressLine {
       : console_(console), total_(total), start_(std::chrono::steady_clock::now()) {}
   ~ProgressLine() { wipe(); }
 
-  void show(std::size_t done) {
+  // Neither throws: the line is only a help, and is left out when memory runs short.
+  void show(std::size_t done) noexcept {
     if (!console_.errorIsTerminal()) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - start_ < std::chrono::seconds(1) || now - shownAt_ < std::chrono::milliseconds(100))
       return;
     shownAt_ = now;
-    const std::string line =
-        "icondraw-convert: " + std::to_string(done) + "/" + std::to_string(total_);
-    console_.error("\r" + line);
-    width_ = line.size();
+    try {
+      const std::string line =
+          "icondraw-convert: " + std::to_string(done) + "/" + std::to_string(total_);
+      console_.error("\r" + line);
+      width_ = line.size();
+    } catch (...) {
+    }
   }
-  void wipe() {
+  void wipe() noexcept {
     if (width_ == 0) return;
-    console_.error("\r" + std::string(width_, ' ') + "\r");
+    static constexpr char kSpaces[] = "                                                  ";
+    console_.error("\r");
+    for (std::size_t left = width_; left > 0;) {
+      const std::size_t part = std::min(left, sizeof kSpaces - 1);
+      console_.error(std::string_view(kSpaces, part));
+      left -= part;
+    }
+    console_.error("\r");
     width_ = 0;
   }
 
@@ -217,62 +280,91 @@ class ProgressLine {
   std::size_t width_ = 0;
 };
 
+// One input of the batch and what became of it: converted into files[file], or failed before
+// its write (`error`), or not converted because an earlier input has its output name.
+struct Outcome {
+  static constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
+  std::size_t input = 0;  // its place among the inputs
+  std::size_t file = kNoFile;
+  std::exception_ptr error;
+  const std::pair<const std::string, std::string>* claimed = nullptr;  // output name, its input
+};
+
 // Converts every input into the output folder, up to kMaxFilesPerFolderWrite files written
-// together. Messages keep the order of the inputs. Returns whether all were converted.
+// together. Messages keep the order of the inputs. Returns whether all were converted. Every
+// failure, running out of memory included, is reported for the input it concerns: the memory
+// for a group's outcomes is taken before the first input is read, and the messages are written
+// without taking any.
 bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
   std::map<std::string, std::string> inputOfOutput;
   std::vector<FileToWrite> files;
-  // For each input since the last write: its error line, or the index of its file.
-  std::vector<std::variant<std::string, std::size_t>> outcomes;
+  std::vector<Outcome> outcomes;
+  files.reserve(kMaxFilesPerFolderWrite);
+  outcomes.reserve(kMaxFilesPerFolderWrite);
   ProgressLine progress(console, arguments.inputs.size());
+  ErrorLines lines(console);
   bool allConverted = true;
-  std::size_t done = 0;
-  const auto write = [&] {
-    const std::vector<std::optional<PlatformError>> written =
-        WriteFilesSafely(arguments.outDir, files);
-    progress.wipe();
-    for (const auto& outcome : outcomes) {
-      std::string line;
-      if (const auto* message = std::get_if<std::string>(&outcome))
-        line = *message;
-      else if (const std::size_t index = std::get<std::size_t>(outcome); written[index])
-        line = ErrorLineOf(std::make_exception_ptr(*written[index]),
-                           PathInFolder(arguments.outDir, files[index].name));
-      if (line.empty()) continue;
-      allConverted = false;
-      console.error(line);
+  const auto report = [&](const Outcome& outcome) {
+    const std::string& input = arguments.inputs[outcome.input];
+    if (outcome.claimed) {
+      lines.write("icondraw-convert: not converting ");
+      WriteQuotedName(lines, input);
+      lines.write(": its output ");
+      WriteQuotedName(lines, NameParts::InFolder(arguments.outDir, outcome.claimed->first));
+      lines.write(" is that of ");
+      LastByteKept ending(lines);
+      WriteQuotedName(ending, outcome.claimed->second);
+      lines.write(ErrorBoxAddsFullStop(ending.last()) ? ".\n" : "\n");
+    } else if (outcome.file == Outcome::kNoFile) {
+      WriteErrorLineOf(lines, outcome.error, input);
+    } else if (const std::exception_ptr& error = files[outcome.file].error) {
+      WriteErrorLineOf(lines, error,
+                       NameParts::InFolder(arguments.outDir, files[outcome.file].name));
+    } else {
+      return;
     }
-    done += outcomes.size();
-    progress.show(done);
+    allConverted = false;
+  };
+  const auto write = [&] {
+    WriteFilesSafely(arguments.outDir, files);
+    progress.wipe();
+    for (const Outcome& outcome : outcomes)
+      report(outcome);
+    progress.show(outcomes.back().input + 1);
     files.clear();
     outcomes.clear();
   };
-  for (const std::string& input : arguments.inputs) {
+  for (std::size_t i = 0; i < arguments.inputs.size(); ++i) {
+    const std::string& input = arguments.inputs[i];
+    Outcome& outcome = outcomes.emplace_back();  // reserved: no allocation
+    outcome.input = i;
     try {
       std::vector<std::uint8_t> bytes =
           ConvertedBytes(input, arguments.batchExtension, arguments.transparent);
-      std::string name = OutputName(input, arguments.batchExtension);
-      const auto [claimed, isNew] = inputOfOutput.try_emplace(name, input);
+      const auto [claimed, isNew] =
+          inputOfOutput.try_emplace(OutputName(input, arguments.batchExtension), input);
       if (!isNew) {
-        outcomes.emplace_back(ErrorLine("not converting " + QuotedName(input) + ": its output " +
-                                        QuotedName(PathInFolder(arguments.outDir, name)) +
-                                        " is that of " + QuotedName(claimed->second)));
+        outcome.claimed = &*claimed;
       } else {
-        outcomes.emplace_back(files.size());
-        files.push_back({std::move(name), std::move(bytes)});
+        try {
+          files.push_back({claimed->first, std::move(bytes), nullptr});
+        } catch (...) {
+          inputOfOutput.erase(claimed);  // the name stays free for a later input
+          throw;
+        }
+        outcome.file = files.size() - 1;
       }
     } catch (...) {
-      outcomes.emplace_back(ErrorLineOf(std::current_exception(), input));
+      outcome.error = std::current_exception();
     }
-    if (files.size() == kMaxFilesPerFolderWrite) write();
+    if (outcomes.size() == kMaxFilesPerFolderWrite) write();
   }
-  write();
+  if (!outcomes.empty()) write();
   return allConverted;
 }
 
-}  // namespace
-
-int RunConvert(const std::vector<std::string>& args, ConsoleOutput& console) {
+// The whole run; RunConvert reports what it throws.
+int Run(const std::vector<std::string>& args, ConsoleOutput& console) {
   Arguments arguments;
   try {
     arguments = Parse(args);
@@ -287,13 +379,20 @@ int RunConvert(const std::vector<std::string>& args, ConsoleOutput& console) {
     return 1;
   }
   if (!arguments.inputs.empty()) return ConvertBatch(arguments, console) ? 0 : 1;
+  WriteFileSafely(
+      arguments.output,
+      ConvertedBytes(arguments.input, PictureExtension(arguments.output), arguments.transparent));
+  return 0;
+}
+
+}  // namespace
+
+int RunConvert(const std::vector<std::string>& args, ConsoleOutput& console) {
   try {
-    WriteFileSafely(
-        arguments.output,
-        ConvertedBytes(arguments.input, PictureExtension(arguments.output), arguments.transparent));
+    return Run(args, console);
   } catch (...) {
-    console.error(ErrorLineOf(std::current_exception()));
+    ErrorLines lines(console);
+    WriteErrorLineOf(lines, std::current_exception());
     return 1;
   }
-  return 0;
 }

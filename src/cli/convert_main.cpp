@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,10 @@ int main(int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
   RemoveUnfinishedFilesOnInterrupt();
   StandardStreams console;
-  return RunConvert(std::vector<std::string>(argv + 1, argv + argc), console);
+  try {
+    return RunConvert(std::vector<std::string>(argv + 1, argv + argc), console);
+  } catch (const std::bad_alloc&) {  // too little memory to take the arguments
+    console.error("icondraw-convert: Out of system resources.\n");
+    return 1;
+  }
 }

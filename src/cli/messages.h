@@ -3,18 +3,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "files/shown_names.h"
 
 class PlatformError;
 
-// `name` as it appears in a message: as it is when it holds only characters that need no
-// quoting, otherwise in single quotes, with each control character or byte that is not UTF-8
-// written as $'\n', $'\033', … between the quoted parts ('a'$'\n''b'). `always` quotes a plain
-// name too.
-std::string QuotedName(const std::string& name, bool always = false);
-
-// "icondraw-convert: <message>" with the error box's full stop and the path quoted.
+// "icondraw-convert: <message>\n" with the error box's full stop and the path quoted.
 std::string ErrorLine(const PlatformError& error);
 std::string ErrorLine(const std::string& message);
+
+// The same lines written to `sink` without taking memory, so that a batch that has run out of
+// it can still name each file it could not convert. `path`, when given, leads the message:
+// "icondraw-convert: <path>: <message>".
+void WriteErrorLine(TextSink& sink, const PlatformError& error);
+void WriteErrorLine(TextSink& sink, std::string_view message, const NameParts& path = {});
 
 // "icondraw-convert: <problem>" and the hint to --help, for bad arguments.
 std::string UsageErrorLines(const std::string& problem);

@@ -1,6 +1,6 @@
-// Files being written that must not outlive an interrupted process: the temporary file of a
-// save, and a file created for a dangling symbolic link. Once RemoveUnfinishedFilesOnInterrupt
-// has run, SIGINT, SIGTERM and SIGHUP remove them before the process ends as the signal would.
+// Files being written that must not outlive an interrupted process: the temporary files of the
+// saves. Once RemoveUnfinishedFilesOnInterrupt has run, SIGINT, SIGTERM and SIGHUP remove them
+// before the process ends as the signal would.
 #pragma once
 
 #include <signal.h>
@@ -18,8 +18,8 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-// How many files can be registered at once: a save's temporary file and dangling link's file,
-// and the temporary files of a batch (WriteFilesSafely).
+// How many files can be registered at once: the temporary files of a batch (WriteFilesSafely)
+// and of a single save beside it.
 constexpr int kMaxPendingRemovals = 72;
 
 // Registers `name` in the folder open as `folder` for removal on a signal, for its lifetime.

@@ -1,17 +1,17 @@
 #include "files/safe_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "files/file_calls.h"
-#include "files/removal_on_signal.h"
-#include "files/temporary_file.h"
+#include "files/replacement.h"
 #include "picture/platform_error.h"
 #include "picture/texts.h"
 
@@ -28,7 +28,10 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   int get() const { return fd_; }
   bool isOpen() const { return fd_ >= 0; }
 
@@ -66,6 +69,12 @@ bool ReplaceContent(int fd, std::span<const std::uint8_t> bytes) {
          ::fsync(fd) == 0;
 }
 
+// The folder part of `path`, as a prefix for a name in it.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
 class SafeWrite {
  public:
   SafeWrite(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -75,40 +84,25 @@ class SafeWrite {
     const Destination destination = Split(resolve());
     name_ = destination.name;
     if (name_.empty() || name_ == "." || name_ == "..") cannotCreate();
-    folder_ = ::open(destination.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0)
-      folder_ = ::open(destination.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) {
-      held_.reset();
-      cannotCreate();
-    }
-    if (placeholder_) {
-      placeholderRemoval_.emplace(folder_, name_.c_str());
-      held_.reset();
-    }
+    folder_ =
+        Descriptor(::open(destination.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_.isOpen())
+      folder_ =
+          Descriptor(::open(destination.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_.isOpen()) cannotCreate();
 
     struct stat existing {};
-    if (::fstatat(folder_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(folder_.get(), name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) cannotCreate();
-      replaceByRename(std::nullopt);
-    } else if (placeholder_) {
-      replaceByRename(std::nullopt);
+      Replacement replacement =
+          PrepareReplacement(folder_.get(), name_, nullptr, 0666 & ~CurrentUmask());
+      if (replacement.way != Replacement::Way::ByRename) cannotCreate();
+      writeAndRename(replacement);
     } else if (!S_ISREG(existing.st_mode)) {
       cannotCreate();
     } else {
       replaceExisting();
     }
-    finished_ = true;
-  }
-
-  ~SafeWrite() {
-    if (folder_ < 0) return;
-    if (placeholder_ && !finished_) {
-      const SignalsHeld held;
-      ::unlinkat(folder_, name_.c_str(), 0);
-      placeholderRemoval_.reset();
-    }
-    ::close(folder_);
   }
 
  private:
@@ -116,70 +110,65 @@ class SafeWrite {
   [[noreturn]] static void writeError() { throw PlatformError(kStreamWriteError); }
 
   // The path of the file to write: `path_` itself, or the file a symbolic link names. The
-  // system follows the link, so that its loop limit and its protection of links in shared
-  // folders apply. A dangling link gets the file it names, created empty here.
+  // system follows the link first, so that its loop limit and its protection of links in shared
+  // folders apply; then the link (and any link it names) is read here, as the system read it,
+  // to find the folder and the name. A dangling link names the file to create. Nothing is
+  // created on the way, so a failure leaves nothing behind.
   std::string resolve() {
     struct stat link {};
     if (::lstat(path_.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path_;
-    const Descriptor named(::open(path_.c_str(), O_PATH | O_CLOEXEC));
-    if (!named.isOpen()) {
-      if (errno != ENOENT) cannotCreate();
-      // Held until the new file is registered for removal on a signal.
-      held_.emplace();
-      const Descriptor created(
-          ::open(path_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
-      if (!created.isOpen()) cannotCreate();
-      placeholder_ = true;
-    }
-    char* resolved = ::realpath(path_.c_str(), nullptr);
-    if (resolved == nullptr) cannotCreate();
-    std::string result(resolved);
-    ::free(resolved);
-    return result;
-  }
-
-  // Through a temporary file renamed over the target. `existing` is the target's status, or
-  // nothing for a new file. Returns false, having changed nothing, when the rename would not
-  // keep the existing file's owner or group, or the folder takes no new file.
-  bool replaceByRename(const std::optional<struct stat>& existing) {
-    const mode_t mode = existing ? existing->st_mode & 07777 : 0666 & ~CurrentUmask();
-    TemporaryFile temporary(folder_, name_, mode & 0600);
-    if (!temporary.isOpen()) {
-      const int error = temporary.error();
-      if (existing && (error == EACCES || error == EPERM)) return false;
+    const int named = ::open(path_.c_str(), O_PATH | O_CLOEXEC);
+    if (named >= 0)
+      ::close(named);
+    else if (errno != ENOENT)
       cannotCreate();
+    std::string current = path_;
+    for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
+      if (::lstat(current.c_str(), &link) != 0) {
+        if (errno == ENOENT) return current;
+        cannotCreate();
+      }
+      if (!S_ISLNK(link.st_mode)) return current;
+      std::string target(PATH_MAX, '\0');
+      const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+      if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) cannotCreate();
+      target.resize(static_cast<std::size_t>(length));
+      current = target.front() == '/' ? target : FolderOf(current) + target;
     }
-    if (existing) {
-      struct stat created {};
-      if (::fstat(temporary.fd(), &created) != 0) cannotCreate();
-      // The owner first: changing it may clear set-id bits that the mode then restores.
-      if ((created.st_uid != existing->st_uid || created.st_gid != existing->st_gid) &&
-          ::fchown(temporary.fd(), existing->st_uid, existing->st_gid) != 0)
-        return false;
-    }
-    if (!WriteAllAt(temporary.fd(), bytes_)) writeError();
-    if (::fchmod(temporary.fd(), mode) != 0) cannotCreate();
-    if (::fsync(temporary.fd()) != 0) writeError();
-    {
-      const SignalsHeld held;
-      if (!temporary.closeAndRenameOver(name_)) cannotCreate();
-      placeholderRemoval_.reset();  // the name is now the finished file
-    }
-    ::fsync(folder_);  // best effort: the rename itself has succeeded
-    return true;
+    cannotCreate();
   }
 
   void replaceExisting() {
     // Opening it for writing (without changing it) is the test of whether it may be written.
-    int fd = ::openat(folder_, name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::openat(folder_.get(), name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == EACCES)
-      fd = ::openat(folder_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      fd = ::openat(folder_.get(), name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     const Descriptor target(fd);
     struct stat existing {};
     if (!target.isOpen() || ::fstat(target.get(), &existing) != 0 || !S_ISREG(existing.st_mode))
       cannotCreate();
-    if (existing.st_nlink == 1 && replaceByRename(existing)) return;
-    writeInPlace(target.get(), existing.st_size);
+    Replacement replacement = PrepareReplacement(folder_.get(), name_, &existing, 0);
+    switch (replacement.way) {
+      case Replacement::Way::ByRename:
+        writeAndRename(replacement);
+        return;
+      case Replacement::Way::InPlace:
+        writeInPlace(target.get(), existing.st_size);
+        return;
+      case Replacement::Way::Impossible:
+        cannotCreate();
+    }
+  }
+
+  // The temporary file written, given its final mode, flushed and renamed over the target. On
+  // any failure the temporary file is removed and the target is untouched.
+  void writeAndRename(Replacement& replacement) {
+    TemporaryFile& temporary = *replacement.temporary;
+    if (!WriteAllAt(temporary.fd(), bytes_)) writeError();
+    if (::fchmod(temporary.fd(), replacement.mode) != 0) cannotCreate();
+    if (::fsync(temporary.fd()) != 0) writeError();
+    if (!temporary.closeAndRenameOver(name_)) cannotCreate();
+    ::fsync(folder_.get());  // best effort: the rename itself has succeeded
   }
 
   void writeInPlace(int fd, off_t oldSize) {
@@ -190,14 +179,13 @@ class SafeWrite {
     writeError();
   }
 
+  // As many as the system follows in one path.
+  static constexpr int kMaxLinksFollowed = 40;
+
   const std::string path_;
   const std::span<const std::uint8_t> bytes_;
   std::string name_;
-  int folder_ = -1;
-  bool placeholder_ = false;
-  bool finished_ = false;
-  std::optional<SignalsHeld> held_;
-  std::optional<RemovalOnSignal> placeholderRemoval_;
+  Descriptor folder_;
 };
 
 }  // namespace

@@ -12,14 +12,16 @@
 // final file), are flushed to disk and the temporary file is renamed over the target. An
 // existing target keeps its owner, group and mode; a new file gets the mode the umask gives. A
 // symbolic link is followed to the file it names (a dangling link creates that file); a link
-// loop or a link the system refuses to follow is "Cannot create file". On any failure the
-// target is untouched and no temporary file is left.
+// loop, a link the system refuses to follow or one that leads past the system's limit on a
+// path's length is "Cannot create file". On any failure the target is untouched and nothing new
+// is left.
 //
-// When renaming would change the file's identity, the target is written in place instead
-// (rewritten from its start, cut to the new length and flushed): when it has more than one hard
-// link, when its owner or group cannot be given to a new file, and when its folder takes no new
-// file but the target is writable. If that fails part-way, the old content is written back when
-// it can be; otherwise the file may hold part of the new content.
+// When renaming would change the file's identity (the rule is PrepareReplacement's, in
+// replacement.h), the target is written in place instead (rewritten from its start, cut to the
+// new length and flushed): when it has more than one hard link, when its owner or group cannot be
+// given to a new file, and when its folder takes no new file but the target is writable. If that
+// fails part-way, the old content is written back when it can be; otherwise the file may hold part
+// of the new content.
 //
 // Throws PlatformError("Cannot create file " + path) when the file cannot be created or opened
 // for writing (no such folder, no permission, not a regular file) and PlatformError("Stream
@@ -31,7 +33,6 @@ void WriteFileSafely(const std::string& path, std::span<const std::uint8_t> byte
 // process with SIGXFSZ.
 void IgnoreFileSizeLimitSignal();
 
-// For a command-line program's main(): SIGINT, SIGTERM and SIGHUP remove the file being written
-// (the temporary file, or the file created for a dangling link) before the process ends as the
-// signal would. Signals ignored at start stay ignored.
+// For a command-line program's main(): SIGINT, SIGTERM and SIGHUP remove the temporary files being
+// written before the process ends as the signal would. Signals ignored at start stay ignored.
 void RemoveUnfinishedFilesOnInterrupt();

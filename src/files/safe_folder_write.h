@@ -3,20 +3,21 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <exception>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "picture/platform_error.h"
-
 struct FileToWrite {
   std::string name;  // a name in the folder, no slash
   std::vector<std::uint8_t> bytes;
+  // Set by WriteFilesSafely: null when the file was written, otherwise what WriteFileSafely
+  // would have thrown for it (a PlatformError, or std::bad_alloc when memory ran out).
+  std::exception_ptr error;
 };
 
-// The most files one call takes: each holds a temporary file open and registered for removal
-// on an interrupt until its rename.
+// The most files one call takes: each holds its bytes, and a temporary file open and registered
+// for removal on an interrupt until its rename.
 constexpr std::size_t kMaxFilesPerFolderWrite = 64;
 
 // The path of `name` in `folder`, as messages show it.
@@ -24,8 +25,8 @@ std::string PathInFolder(const std::string& folder, const std::string& name);
 
 // Writes each file to PathInFolder(folder, name) with the promises of WriteFileSafely: each
 // file is complete or untouched, keeps its identity, and an interrupt (once
-// RemoveUnfinishedFilesOnInterrupt has run) leaves no temporary file. Returns, for each file in
-// order, nothing when it was written, or the error WriteFileSafely would have thrown. At most
-// kMaxFilesPerFolderWrite files.
-std::vector<std::optional<PlatformError>> WriteFilesSafely(const std::string& folder,
-                                                           std::span<const FileToWrite> files);
+// RemoveUnfinishedFilesOnInterrupt has run) leaves no temporary file. Each file's outcome is
+// left in its `error`; nothing is thrown, and a failure of one file (running out of memory or
+// of descriptors included) leaves the others to be written. At most kMaxFilesPerFolderWrite
+// files.
+void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files);

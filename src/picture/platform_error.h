@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class PlatformError : public std::runtime_error {
  public:
@@ -21,9 +22,13 @@ class PlatformError : public std::runtime_error {
   std::string path_;
 };
 
-// The text of the error box: the message, with a full stop appended when it is not empty
-// and its last character sorts after "." (character code above 0x2E).
+// Whether the error box appends a full stop to the message: when it is not empty and its last
+// character sorts after "." (character code above 0x2E).
+inline bool ErrorBoxAddsFullStop(std::string_view message) {
+  return !message.empty() && static_cast<unsigned char>(message.back()) > 0x2E;
+}
+
+// The text of the error box: the message, with the full stop the rule above gives.
 inline std::string ErrorBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > 0x2E) return message + ".";
-  return message;
+  return ErrorBoxAddsFullStop(message) ? message + "." : message;
 }

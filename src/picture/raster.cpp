@@ -104,10 +104,15 @@ void Raster::lineTo(int x, int y) {
     lastStep = std::min<std::int64_t>(lastStep, majorStart);
   }
   const Colour colour = PaintableColour(pen.colour);
+  const std::uint64_t slope = static_cast<std::uint64_t>(std::llabs(minor));
+  const std::uint64_t run = static_cast<std::uint64_t>(major);
   for (std::int64_t k = firstStep; k <= lastStep; ++k) {
-    // Minor offset rounded to nearest, halves away from the start.
-    const std::int64_t scaled = 2 * k * std::llabs(minor) + major;
-    const std::int64_t offset = (scaled / (2 * major)) * (minor < 0 ? -1 : 1);
+    // Minor offset k·|minor|/major rounded to nearest, halves away from the start. Both factors
+    // are below 2^32, so their product fits 64 unsigned bits; the rounding works on the
+    // remainder, so that nothing larger is formed.
+    const std::uint64_t product = static_cast<std::uint64_t>(k) * slope;
+    const std::uint64_t rounded = product / run + (2 * (product % run) >= run ? 1 : 0);
+    const std::int64_t offset = static_cast<std::int64_t>(rounded) * (minor < 0 ? -1 : 1);
     const std::int64_t m = majorStart + k * majorSign;
     const std::int64_t n = (alongX ? y0 : x0) + offset;
     const std::int64_t px = alongX ? m : n;
@@ -250,7 +255,8 @@ void Raster::ellipse(int x1, int y1, int x2, int y2) {
 
 void Raster::floodFillSurface(int x, int y, Colour colour) {
   const Colour paint = PaintableColour(brush.colour);
-  if (pixel(x, y) != colour || paint == colour) return;
+  // pixel() gives NoColour outside, so a fill of NoColour must not start there.
+  if (!contains(x, y) || pixel(x, y) != colour || paint == colour) return;
   // Scanline fill. A seed is a part start..end - 1 of a run of `colour`, found beside a run just
   // filled on row fromY; the whole run is filled at once, so a seed whose start is paint already
   // is done. Looking back at row fromY, the filled run's own pixels (fromLeft..fromRight) are

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "files/shown_names.h"
+
 namespace {
 ErrorBoxHook& Hook() {
   static ErrorBoxHook hook;
@@ -20,8 +22,10 @@ QString ApplicationTitle() {
   return ApplicationTitleFromPath(QCoreApplication::applicationFilePath());
 }
 
-void ShowErrorBox(const std::string& message) {
-  const QString text = QString::fromStdString(ErrorBoxText(message));
+namespace {
+
+void ShowErrorBoxText(const std::string& shown) {
+  const QString text = QString::fromStdString(shown);
   if (Hook()) {
     Hook()(ApplicationTitle(), text);
     return;
@@ -29,6 +33,20 @@ void ShowErrorBox(const std::string& message) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.exec();
+}
+
+}  // namespace
+
+void ShowErrorBox(const std::string& message) {
+  ShowErrorBoxText(ErrorBoxText(message));
+}
+
+// A file name is bytes: one that is not UTF-8, or holds control characters, is shown quoted and
+// escaped, as the converter shows it; the full stop follows the message as it is.
+void ShowErrorBox(const PlatformError& error) {
+  if (error.path().empty()) return ShowErrorBox(error.what());
+  ShowErrorBoxText(error.lead() + ReadableName(error.path()) +
+                   (ErrorBoxAddsFullStop(error.what()) ? "." : ""));
 }
 
 void SetErrorBoxHook(ErrorBoxHook hook) {

@@ -1,9 +1,11 @@
-// The error box and the guard every event handler runs in. A PlatformError (or exhausted
-// memory) ends the handler; the box shows its message with the full-stop rule, the
-// application's title as caption, the critical icon and one OK button; the window carries on.
+// The error box and the guard every event handler runs in. An exception (a PlatformError,
+// exhausted memory, or any other) ends the handler; the box shows its message with the
+// full-stop rule, the application's title as caption, the critical icon and one OK button; the
+// window carries on.
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <new>
 #include <string>
@@ -22,13 +24,18 @@ void ShowErrorBox(const std::string& message);
 using ErrorBoxHook = std::function<void(const QString& caption, const QString& text)>;
 void SetErrorBoxHook(ErrorBoxHook hook);
 
+// The box for a platform error: its path, if it has one, shown readably (ReadableName).
+void ShowErrorBox(const PlatformError& error);
+
 template <typename Handler>
 void RunGuarded(Handler&& handler) {
   try {
     handler();
   } catch (const PlatformError& error) {
-    ShowErrorBox(error.what());
+    ShowErrorBox(error);
   } catch (const std::bad_alloc&) {
     ShowErrorBox(kOutOfResources);
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
   }
 }

@@ -54,5 +54,5 @@ void TIconDraw::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   const QString path = *DroppedPicture(event->mimeData());
-  RunGuarded([&] { OpenFileAtStart(path); });
+  RunGuarded([&] { OpenFileAtStart(QFile::encodeName(path).toStdString()); });
 }

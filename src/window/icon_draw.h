@@ -39,8 +39,9 @@ class TIconDraw : public QWidget {
 
   const EditorState& State() const { return state_; }
   // Opens a file named on the command line as Open does after its dialog (a failure throws the
-  // reader's PlatformError); the dialog then starts from that file's full path.
-  void OpenFileAtStart(const QString& path);
+  // reader's PlatformError); the dialog then starts from that file's full path. The name is
+  // bytes, opened as it is, whether or not it is UTF-8.
+  void OpenFileAtStart(const std::string& path);
   // The scrolled client area that holds the controls.
   QWidget* ClientArea() const { return client_; }
   QScrollArea* Scroller() const { return scroller_; }

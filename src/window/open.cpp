@@ -2,7 +2,9 @@
 // copied into the cells. The file is read completely before the drawing is touched, so a file
 // that cannot be read leaves the drawing, the previews, the scratch images and the undo history
 // as they were.
-#include <QFileInfo>
+#include <QFile>
+#include <filesystem>
+#include <system_error>
 
 #include "window/icon_draw.h"
 #include "pipeline/open_picture.h"
@@ -14,10 +16,16 @@ void TIconDraw::BuOpenClick() {
   BuildIcon();
 }
 
-// Opening a file named at start: as if the dialog had answered with its full path.
-void TIconDraw::OpenFileAtStart(const QString& path) {
-  OpenDialog1->FileName = QFileInfo(path).absoluteFilePath();
-  OpenPicture(OpenDialog1->FileName.toStdString());
+// Opening a file named at start: as if the dialog had answered with its full path. The path
+// keeps its bytes; the dialog gets it as text, as near as the toolkit can hold it (a byte that
+// is not UTF-8 cannot be, so the dialog then starts in the file's folder).
+void TIconDraw::OpenFileAtStart(const std::string& path) {
+  std::error_code noWorkingFolder;
+  std::filesystem::path fullPath = std::filesystem::absolute(path, noWorkingFolder);
+  if (noWorkingFolder) fullPath = path;
+  const std::string opened = fullPath.lexically_normal().string();
+  OpenDialog1->FileName = QFile::decodeName(QByteArray::fromStdString(opened));
+  OpenPicture(opened);
   UpdatePreview();
   BuildIcon();
 }

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 
-#include "picture/cell_geometry.h"
 #include "codecs/bitmap_writer.h"
+#include "picture/cell_geometry.h"
 #include "picture/colour.h"
+#include "support/child_process.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -23,35 +23,28 @@ struct ChildRun {
   QImage screenshot;
 };
 
-// Runs `program` with `args` in `folder`. Only the environment variable makes the platform
-// offscreen: there is no display to fall back on. The timeout only keeps a broken start from
-// hanging the suite.
-ChildRun Start(const char* program, const QStringList& args, const TemporaryFolder& folder,
-               const QString& platform = "offscreen") {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", platform);
-  env.remove("DISPLAY");
-  env.remove("WAYLAND_DISPLAY");
-  const QString screenshot = QString::fromStdString(folder / "screenshot.png");
-  env.insert("ICONDRAW_PROBE_SCREENSHOT", screenshot);
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-  process.start(program, args);
+// Runs `program` with `args` (bytes, passed as they are) in `folder`. Only the environment
+// variable makes the platform offscreen: there is no display to fall back on.
+ChildRun Start(const char* program, const std::vector<std::string>& args,
+               const TemporaryFolder& folder, const std::string& platform = "offscreen") {
+  child_process::Program child;
+  child.argv = {program};
+  child.argv.insert(child.argv.end(), args.begin(), args.end());
+  const std::string screenshot = folder / "screenshot.png";
+  child.environment = {{"QT_QPA_PLATFORM", platform},
+                       {"DISPLAY", std::nullopt},
+                       {"WAYLAND_DISPLAY", std::nullopt},
+                       {"ICONDRAW_PROBE_SCREENSHOT", screenshot}};
+  child.workingDirectory = folder.path();
+  const child_process::Finished finished = child_process::Run(child);
   ChildRun run;
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << program << " did not end";
-    return run;
-  }
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
+  run.status = finished.status;
+  run.out = finished.out;
+  run.err = finished.err;
   for (const QByteArray& line : QByteArray::fromStdString(run.err).split('\n')) {
     if (line.startsWith("error box: ")) run.errorBoxes.push_back(line.mid(11).toStdString());
   }
-  run.screenshot.load(screenshot);
+  run.screenshot.load(QString::fromStdString(screenshot));
   return run;
 }
 
@@ -89,6 +82,29 @@ TEST(Start, AFileThatCannotBeOpenedGivesTheErrorBoxOverTheBlankWindow) {
   EXPECT_EQ(CellOnScreen(run.screenshot, 31, 31), clWhite);
 }
 
+// A name that is not UTF-8 (here a Latin-1 "é", byte 0xE9) reaches the file system byte for
+// byte. The error box shows such a name quoted and escaped, as the converter's messages do, and
+// the Open dialog starts in the file's folder.
+TEST(Start, ANameThatIsNotUtf8IsOpenedByteForByte) {
+  TemporaryFolder folder;
+  Raster picture(32, 32, clWhite);
+  picture.setPixel(2, 3, clRed);
+  WriteBytes(folder / "k\xE9p.bmp", EncodeBitmap24(picture));
+  const ChildRun run = Start(ICONDRAW_START_PROBE_PATH, {"k\xE9p.bmp"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.errorBoxes, std::vector<std::string>{});
+  EXPECT_TRUE(run.out.starts_with("open dialog: " + folder.path().string() + "/k")) << run.out;
+  ASSERT_FALSE(run.screenshot.isNull());
+  EXPECT_EQ(CellOnScreen(run.screenshot, 2, 3), clRed);
+  EXPECT_EQ(CellOnScreen(run.screenshot, 3, 3), clWhite);
+
+  const ChildRun missing = Start(ICONDRAW_START_PROBE_PATH, {"missing\xE9\n.ico"}, folder);
+  ASSERT_EQ(missing.status, 0) << missing.err;
+  EXPECT_EQ(missing.errorBoxes,
+            std::vector<std::string>{"Cannot open file '" + (folder / "missing") +
+                                     "'$'\\351\\n''.ico'."});
+}
+
 // The toolkit would mirror the window for "-reverse"; here it is a file name after "--", and the
 // surface stays where the layout puts it.
 TEST(Start, TheToolkitsOptionsDoNotReachIt) {
@@ -109,11 +125,12 @@ TEST(Start, TheToolkitsOptionsDoNotReachIt) {
 TEST(Start, BadCommandLinesEndWithoutAWindow) {
   TemporaryFolder folder;
   // A platform that does not exist: making a window would abort.
-  const QString noPlatform = "no-such-platform";
-  for (const QStringList& args : {QStringList{"a", "b"}, QStringList{"-reverse"},
-                                  QStringList{"-style", "fusion"}, QStringList{"-"}}) {
+  const std::string noPlatform = "no-such-platform";
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"a", "b"}, {"-reverse"}, {"-style", "fusion"}, {"-"}};
+  for (const std::vector<std::string>& args : commandLines) {
     const ChildRun run = Start(ICONDRAW_PATH, args, folder, noPlatform);
-    EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
+    EXPECT_EQ(run.status, 2) << args.front();
     EXPECT_TRUE(run.err.starts_with("icondraw: ")) << run.err;
     EXPECT_NE(run.err.find("Usage: icondraw [FILE]\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -129,13 +146,12 @@ TEST(Start, BadCommandLinesEndWithoutAWindow) {
 TEST(Start, HelpFailsWhenStandardOutputCannotBeWritten) {
   TemporaryFolder folder;
   for (const char* option : {"--help", "--version"}) {
-    QProcess process;
-    process.setStandardOutputFile("/dev/full");
-    process.start(ICONDRAW_PATH, {option});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 1) << option;
-    EXPECT_EQ(process.readAllStandardError().toStdString(),
-              "icondraw: cannot write to standard output\n");
+    child_process::Program program;
+    program.argv = {ICONDRAW_PATH, option};
+    program.standardOutput = "/dev/full";
+    const child_process::Finished finished = child_process::Run(program);
+    EXPECT_EQ(finished.status, 1) << option;
+    EXPECT_EQ(finished.err, "icondraw: cannot write to standard output\n");
   }
 }
 

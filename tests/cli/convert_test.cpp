@@ -21,14 +21,17 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/converter_runs.h"
 #include "cli/messages.h"
 #include "codecs/dib.h"
 #include "codecs/icon_file.h"
 #include "picture/composition.h"
 #include "picture/platform_error.h"
+#include "support/accounts.h"
 #include "pipeline/open_picture.h"
 #include "support/captured_console.h"
 #include "support/file_builders.h"
@@ -37,96 +40,15 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Result RunInProcess(const std::vector<std::string>& args) {
-  CapturedConsole console;
-  const int status = RunConvert(args, console);
-  return {status, console.out, console.err};
-}
-
-// How the real executable is started: what its standard output is, and what the child process
-// does just before it becomes the converter (environment, limits, signal dispositions).
-struct Launch {
-  std::string standardOutput;  // a file in the folder when empty
-  std::function<void()> prepare = [] {};
-};
-
-// Runs the real executable with stdout and stderr sent to files in `folder`. `status` is the exit
-// status, or -signal when a signal ended it. `started` (if given) gets the child's id at once.
-Result RunExecutable(const TemporaryFolder& folder, const std::vector<std::string>& args,
-                     const Launch& launch = {}, const std::function<void(pid_t)>& started = {}) {
-  const std::string outPath =
-      launch.standardOutput.empty() ? folder / "stdout.txt" : launch.standardOutput;
-  const std::string errPath = folder / "stderr.txt";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    launch.prepare();
-    std::vector<char*> argv{const_cast<char*>(ICONDRAW_CONVERT_PATH)};
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(ICONDRAW_CONVERT_PATH, argv.data());
-    ::_exit(127);
-  }
-  if (started) started(child);
-  int status = -1;
-  ::waitpid(child, &status, 0);
-  const Bytes out = launch.standardOutput.empty() ? ReadBytes(outPath) : Bytes{};
-  const Bytes err = ReadBytes(errPath);
-  if (launch.standardOutput.empty()) std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
-  return {WIFEXITED(status)     ? WEXITSTATUS(status)
-          : WIFSIGNALED(status) ? -WTERMSIG(status)
-                                : -1000,
-          std::string(out.begin(), out.end()), std::string(err.begin(), err.end())};
-}
-
-// Preloads the stand-in fsync and pwrite (tests/support/file_call_shim.cpp) in the given mode.
-std::function<void()> WithFileCalls(const std::string& mode) {
-  return [mode] {
-    ::setenv("LD_PRELOAD", ICONDRAW_FILE_CALL_SHIM_PATH, 1);
-    ::setenv("ICONDRAW_TEST_FILE_CALLS", mode.c_str(), 1);
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0", 1);
-  };
-}
-
-// A 32 × 32 drawing in palette colours with some pixels in `transparent`.
-Raster PaletteDrawing(Colour transparent) {
-  Raster drawing(32, 32, transparent);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      if ((x + y) % 4 != 0) drawing.setPixel(x, y, kStandardPalette[(3 * x + y) % 16]);
-  return drawing;
-}
-
-// A 24-bit bottom-up bitmap file of the picture.
-Bytes BitmapOf(const Raster& picture) {
-  std::vector<std::vector<std::uint32_t>> rows(picture.height());
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x)
-      rows[y].push_back(file_builders::Bgr(picture.pixel(x, y)));
-  file_builders::BmpFields fields;
-  fields.width = picture.width();
-  fields.height = picture.height();
-  fields.pixels = file_builders::PackRows(rows, 24);
-  return file_builders::BuildBmp(fields);
-}
-
-// The file the editor's Save writes once its cells hold `drawing`.
-Bytes SaveOf(const Raster& drawing, Colour transparent) {
-  return IconFileImage(Icon(ComposeIconImage(drawing, transparent, IconSize{})));
-}
+using converter_runs::BitmapOf;
+using converter_runs::Bytes;
+using converter_runs::Launch;
+using converter_runs::PaletteDrawing;
+using converter_runs::Result;
+using converter_runs::RunExecutable;
+using converter_runs::RunInProcess;
+using converter_runs::SaveOf;
+using converter_runs::WithFileCalls;
 
 QImage ReadWithQt(const std::string& path, const char* format) {
   QImageReader reader(QString::fromStdString(path), format);
@@ -142,11 +64,24 @@ TEST(Convert, HelpGoesToStandardOutput) {
   EXPECT_EQ(result.err, "");
 }
 
+// Any exception is reported and ends the run with status 1: here the one a console throws when
+// the help is written to it.
+TEST(Convert, AnExceptionIsReportedWithItsText) {
+  struct ConsoleThatThrows : CapturedConsole {
+    bool output(std::string_view) override { throw std::runtime_error("the console is gone"); }
+  } console;
+  EXPECT_EQ(RunConvert({"--help"}, console), 1);
+  EXPECT_EQ(console.err, "icondraw-convert: the console is gone.\n");
+}
+
+// Both forms: a usage message, status 2, and nothing written.
 TEST(Convert, BadArgumentsAreAUsageErrorAndWriteNothing) {
   TemporaryFolder folder;
   const std::string input = folder / "in.ico";
   WriteBytes(input, SaveOf(PaletteDrawing(clWhite), clWhite));
   const std::string output = folder / "out.ico";
+  const std::string outDir = folder / "out";
+  std::filesystem::create_directory(outDir);
   const std::vector<std::vector<std::string>> cases = {
       {},
       {input},
@@ -161,6 +96,13 @@ TEST(Convert, BadArgumentsAreAUsageErrorAndWriteNothing) {
       {"-x", input, output},
       {input, folder / "out.gif"},
       {input, folder / "out"},
+      {"--to", "ico", "--out-dir", outDir},  // no input
+      {"--to", "gif", "--out-dir", outDir, input},
+      {"--to=", "--out-dir", outDir, input},
+      {"--out-dir", outDir, input},
+      {"--to", "bmp", input, folder / "x.bmp"},
+      {"--to", "ico", "--out-dir=", input},
+      {input, "--to", "ico", "--out-dir"},
   };
   for (const auto& args : cases) {
     const Result result = RunInProcess(args);
@@ -169,8 +111,10 @@ TEST(Convert, BadArgumentsAreAUsageErrorAndWriteNothing) {
       joined += a + " ";
     EXPECT_EQ(result.status, 2) << joined;
     EXPECT_EQ(result.err.rfind("icondraw-convert: ", 0), 0u) << joined;
+    EXPECT_NE(result.err.find("Try 'icondraw-convert --help'"), std::string::npos) << joined;
     EXPECT_EQ(result.out, "") << joined;
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.ico"}) << joined;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.ico", "out"})) << joined;
+    EXPECT_TRUE(std::filesystem::is_empty(outDir)) << joined;
   }
 }
 
@@ -382,20 +326,20 @@ TEST(ConvertExecutable, RunsAsAProgram) {
   const Bytes saved = SaveOf(PaletteDrawing(clWhite), clWhite);
   WriteBytes(folder / "in.ico", saved);
 
-  Result result = RunExecutable(folder, {folder / "in.ico", folder / "out.ico"});
+  Result result = RunExecutable({folder / "in.ico", folder / "out.ico"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(ReadBytes(folder / "out.ico"), saved);
 
-  result = RunExecutable(folder, {folder / "missing.ico", folder / "out.ico"});
+  result = RunExecutable({folder / "missing.ico", folder / "out.ico"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "icondraw-convert: Cannot open file " + (folder / "missing.ico") + ".\n");
   EXPECT_EQ(ReadBytes(folder / "out.ico"), saved);
 
-  result = RunExecutable(folder, {"--help"});
+  result = RunExecutable({"--help"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("Usage: icondraw-convert"), std::string::npos);
 
-  result = RunExecutable(folder, {folder / "in.ico"});
+  result = RunExecutable({folder / "in.ico"});
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("icondraw-convert: "), std::string::npos);
 }
@@ -404,34 +348,26 @@ TEST(ConvertExecutable, RunsAsAProgram) {
 
 namespace {
 
-// The folder's names apart from the converter's captured output.
-std::vector<std::string> NamesBesideOutput(const TemporaryFolder& folder) {
-  std::vector<std::string> names;
-  for (const std::string& name : folder.names())
-    if (name != "stdout.txt" && name != "stderr.txt") names.push_back(name);
-  return names;
-}
-
 // Every format the converter writes: the safe writing below holds for each.
 const char* const kOutputNames[] = {"out.ico", "out.bmp", "out.png"};
 
 struct ConversionOverOldOutput {
-  explicit ConversionOverOldOutput(const std::string& outputName)
-      : name(outputName), output(folder / outputName) {
+  TemporaryFolder folder;
+  Bytes old = Bytes(700, 0x5A);
+  std::string input = folder / "in.ico";
+  std::string output;
+
+  explicit ConversionOverOldOutput(const std::string& outputName = "out.ico")
+      : output(folder / outputName) {
     WriteBytes(input, SaveOf(PaletteDrawing(clWhite), clWhite));
     WriteBytes(output, old);
     ::chmod(output.c_str(), 0600);
   }
   void expectOldOutputAlone() const {
-    EXPECT_EQ(ReadBytes(output), old) << name;
-    EXPECT_EQ(NamesBesideOutput(folder), (std::vector<std::string>{"in.ico", name}));
+    EXPECT_EQ(ReadBytes(output), old);
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"in.ico", output.substr(output.rfind('/') + 1)}));
   }
-
-  TemporaryFolder folder;
-  Bytes old = Bytes(700, 0x5A);
-  std::string input = folder / "in.ico";
-  std::string name;
-  std::string output;
 };
 
 TEST(ConvertExecutable, FileSizeLimitIsAWriteErrorWithNoDebris) {
@@ -443,68 +379,81 @@ TEST(ConvertExecutable, FileSizeLimitIsAWriteErrorWithNoDebris) {
       const rlimit limit{100, 100};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     };
-    const Result result =
-        RunExecutable(conversion.folder, {conversion.input, conversion.output}, launch);
+    const Result result = RunExecutable({conversion.input, conversion.output}, launch);
     EXPECT_EQ(result.status, 1) << name;
     EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n") << name;
     conversion.expectOldOutputAlone();
   }
 }
 
+// Over an old output, and through a dangling link: the old file stays, the link stays dangling,
+// and no temporary file is left.
 TEST(ConvertExecutable, FlushThatFailsIsAWriteErrorAndKeepsTheOldFile) {
   for (const std::string name : kOutputNames) {
     ConversionOverOldOutput conversion(name);
-    Launch launch;
-    launch.prepare = WithFileCalls("eio");
     const Result result =
-        RunExecutable(conversion.folder, {conversion.input, conversion.output}, launch);
+        RunExecutable({conversion.input, conversion.output}, WithFileCalls("eio"));
     EXPECT_EQ(result.status, 1) << name;
     EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n") << name;
     conversion.expectOldOutputAlone();
   }
+
+  ConversionOverOldOutput conversion;
+  Result result = RunExecutable({conversion.input, conversion.output}, WithFileCalls("eio"));
+  const std::string link = conversion.folder / "link.ico";
+  std::filesystem::create_symlink("named.ico", link);
+  result = RunExecutable({conversion.input, link}, WithFileCalls("eio"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n");
+  EXPECT_FALSE(std::filesystem::exists(conversion.folder / "named.ico"));
+  EXPECT_EQ(std::filesystem::read_symlink(link), "named.ico");
+  EXPECT_EQ(conversion.folder.names(), (std::vector<std::string>{"in.ico", "link.ico", "out.ico"}));
 }
 
 // The converter is held in its write: its temporary file exists, owned and with its mode set.
 // It is never readable more widely than the 0600 target; a signal then ends the converter,
-// which removes it first.
+// which removes it first. Also for a name of the longest length, whose temporary name is
+// shortened to the same length.
 TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    for (const std::string outputName : kOutputNames) {
+  for (const std::string& outputName : {std::string("out.ico"), std::string("out.bmp"),
+                                         std::string("out.png"), std::string(251, 'o') + ".ico"}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
       ConversionOverOldOutput conversion(outputName);
-      int announce[2], go[2];
-      ASSERT_EQ(::pipe(announce), 0);
-      ASSERT_EQ(::pipe(go), 0);
-      Launch launch;
-      launch.prepare =
-          WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]));
       std::vector<std::string> duringTheWrite;
       mode_t temporaryMode = 0;
-      const Result result = RunExecutable(
-          conversion.folder, {conversion.input, conversion.output}, launch, [&](pid_t child) {
-            ::close(announce[1]);
-            char byte;
-            if (::read(announce[0], &byte, 1) == 1) {
-              duringTheWrite = NamesBesideOutput(conversion.folder);
-              for (const std::string& name : duringTheWrite) {
-                struct stat s {};
-                if (name.starts_with("." + outputName + ".") &&
-                    ::stat((conversion.folder / name).c_str(), &s) == 0)
-                  temporaryMode = s.st_mode & 07777;
-              }
+      const Result result = converter_runs::RunHeld(
+          {conversion.input, conversion.output}, "hold", 1, {}, [&](pid_t child) {
+            duringTheWrite = conversion.folder.names();
+            for (const std::string& name : duringTheWrite) {
+              struct stat s {};
+              if (name.starts_with("." + outputName.substr(0, 8)) &&
+                  ::stat((conversion.folder / name).c_str(), &s) == 0)
+                temporaryMode = s.st_mode & 07777;
             }
             ::kill(child, signal);
           });
-      ::close(announce[0]);
-      ::close(go[0]);
-      ::close(go[1]);
-      EXPECT_EQ(result.status, -signal) << strsignal(signal) << ", " << outputName;
-      ASSERT_EQ(duringTheWrite.size(), 3u) << strsignal(signal) << ", " << outputName;
-      EXPECT_TRUE(duringTheWrite[0].starts_with("." + outputName + ".")) << duringTheWrite[0];
-      EXPECT_NE(temporaryMode, 0u);
+      const std::string what = strsignal(signal) + (" " + std::to_string(outputName.size()));
+      EXPECT_EQ(result.status, -signal) << what;
+      ASSERT_EQ(duringTheWrite.size(), 3u) << what;
+      EXPECT_TRUE(duringTheWrite[0].starts_with("." + outputName.substr(0, 8))) << what;
+      EXPECT_NE(temporaryMode, 0u) << what;
       EXPECT_EQ(temporaryMode & ~0600u, 0u) << std::oct << temporaryMode;
       conversion.expectOldOutputAlone();
     }
   }
+}
+
+// Started with SIGINT ignored (as under nohup), the converter leaves it ignored: SIGINT during the
+// write changes nothing, and the output is written.
+TEST(ConvertExecutable, InterruptIgnoredAtStartStaysIgnored) {
+  ConversionOverOldOutput conversion;
+  Launch launch;
+  launch.prepare = [] { ::signal(SIGINT, SIG_IGN); };
+  const Result result = converter_runs::RunHeld({conversion.input, conversion.output}, "hold", 1,
+                                                launch, [](pid_t child) { ::kill(child, SIGINT); });
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(conversion.output), ReadBytes(conversion.input));
+  EXPECT_EQ(conversion.folder.names(), (std::vector<std::string>{"in.ico", "out.ico"}));
 }
 
 TEST(ConvertExecutable, HelpOrVersionThatCannotBeShownIsAnError) {
@@ -512,10 +461,10 @@ TEST(ConvertExecutable, HelpOrVersionThatCannotBeShownIsAnError) {
   for (const char* option : {"--help", "--version"}) {
     Launch launch;
     launch.standardOutput = "/dev/full";
-    const Result result = RunExecutable(folder, {option}, launch);
+    const Result result = RunExecutable({option}, launch);
     EXPECT_EQ(result.status, 1) << option;
     EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n") << option;
-    const Result shown = RunExecutable(folder, {option});
+    const Result shown = RunExecutable({option});
     EXPECT_EQ(shown.status, 0) << option;
     EXPECT_NE(shown.out.find("icondraw-convert"), std::string::npos) << option;
   }
@@ -620,7 +569,8 @@ TEST(ConvertBatch, FailingInputsAreReportedInOrderAndTheOthersConverted) {
   WriteBytes(batch.folder / "again/first.bmp", BitmapOf(batch.drawing));
   WriteBytes(batch.outFile("short.ico"), old);  // the failed input's old output
 
-  const Result result = RunInProcess({"--to", "ico", "--out-dir", batch.out,
+  // The folder given with a trailing slash: messages name its files with a single one.
+  const Result result = RunInProcess({"--to", "ico", "--out-dir", batch.out + "/",
                                       batch.folder / "first.ico", batch.folder / "missing.ico",
                                       batch.folder / "short.bmp", batch.folder / "picture.png",
                                       batch.folder / "again/first.bmp", batch.folder / "last.bmp"});
@@ -639,65 +589,61 @@ TEST(ConvertBatch, FailingInputsAreReportedInOrderAndTheOthersConverted) {
   EXPECT_EQ(batch.outNames(), (std::vector<std::string>{"first.ico", "last.ico", "short.ico"}));
 }
 
+// Run by an account without privileges (see support/accounts.h), so that permissions bind: the
+// outputs keep their mode, their group (one of the account's groups, not its own) and their hard
+// links, and a read-only output is reported and left alone.
 TEST(ConvertBatch, OutputsKeepTheirIdentityAndUnwritableOnesAreLeftAlone) {
   Batch batch;
+  const Account account = UnprivilegedAccount();
+  const std::optional<gid_t> group = SecondGroupOf(account);
   const Bytes old(700, 0x5A);
   const Bytes saved = SaveOf(batch.drawing, clWhite);
-  for (const std::string name : {"kept", "linked", "readonly"})
+  std::vector<std::string> args = {"--to", "ico", "--out-dir", batch.out};
+  std::vector<std::string> names = {"kept", "linked", "readonly"};
+  if (group) names.push_back("grouped");
+  for (const std::string& name : names) {
     WriteBytes(batch.folder / (name + ".ico"), saved);
-  WriteBytes(batch.outFile("kept.ico"), old);
+    WriteBytes(batch.outFile(name + ".ico"), old);
+    args.push_back(batch.folder / (name + ".ico"));
+  }
   ::chmod(batch.outFile("kept.ico").c_str(), 0640);
-  WriteBytes(batch.outFile("linked.ico"), old);
   std::filesystem::create_hard_link(batch.outFile("linked.ico"), batch.folder / "other-link");
-  WriteBytes(batch.outFile("readonly.ico"), old);
   ::chmod(batch.outFile("readonly.ico").c_str(), 0444);
-  const bool privileged = ::geteuid() == 0;  // root may write a read-only file
-
-  const Result result =
-      RunInProcess({"--to", "ico", "--out-dir", batch.out, batch.folder / "kept.ico",
-                    batch.folder / "linked.ico", batch.folder / "readonly.ico"});
-  EXPECT_EQ(ReadBytes(batch.outFile("kept.ico")), saved);
-  struct stat kept {};
-  ASSERT_EQ(::stat(batch.outFile("kept.ico").c_str(), &kept), 0);
-  EXPECT_EQ(kept.st_mode & 07777, 0640u);
-  EXPECT_EQ(ReadBytes(batch.folder / "other-link"), saved);  // written in place, still linked
-  if (privileged) {
-    EXPECT_EQ(result.status, 0) << result.err;
-  } else {
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "icondraw-convert: Cannot create file " + batch.outFile("readonly.ico") + ".\n");
-    EXPECT_EQ(ReadBytes(batch.outFile("readonly.ico")), old);
+  ASSERT_TRUE(GiveTo(batch.folder.path(), account));
+  if (group) {
+    ASSERT_EQ(::chown(batch.outFile("grouped.ico").c_str(), account.user, *group), 0);
   }
-  EXPECT_EQ(batch.outNames(), (std::vector<std::string>{"kept.ico", "linked.ico", "readonly.ico"}));
-}
 
-TEST(ConvertBatch, BadArgumentsAreAUsageErrorAndWriteNothing) {
-  Batch batch;
-  const std::string input = batch.folder / "in.ico";
-  WriteBytes(input, SaveOf(batch.drawing, clWhite));
-  const std::vector<std::vector<std::string>> cases = {
-      {"--to", "ico", "--out-dir", batch.out},  // no input
-      {"--to", "gif", "--out-dir", batch.out, input},
-      {"--to=", "--out-dir", batch.out, input},
-      {"--out-dir", batch.out, input},
-      {"--to", "bmp", input, batch.folder / "x.bmp"},
-      {"--to", "ico", "--out-dir=", input},
-      {input, "--to", "ico", "--out-dir"},
-  };
-  for (const auto& args : cases) {
+  // In a child process that has become the account, as the other identity tests do.
+  const std::string outcome = child_process::RunInChild([&] {
+    if (!Become(account)) return std::string("could not drop root");
     const Result result = RunInProcess(args);
-    EXPECT_EQ(result.status, 2) << args[0] << " " << args[1];
-    EXPECT_EQ(result.err.rfind("icondraw-convert: ", 0), 0u);
-    EXPECT_NE(result.err.find("Try 'icondraw-convert --help'"), std::string::npos);
-    EXPECT_EQ(batch.outNames(), std::vector<std::string>{});
-    EXPECT_EQ(batch.folder.names(), (std::vector<std::string>{"in.ico", "out"}));
+    return std::to_string(result.status) + " " + result.err;
+  });
+  EXPECT_EQ(outcome,
+            "1 icondraw-convert: Cannot create file " + batch.outFile("readonly.ico") + ".\n");
+  EXPECT_EQ(ReadBytes(batch.outFile("readonly.ico")), old);
+  EXPECT_EQ(ReadBytes(batch.outFile("kept.ico")), saved);
+  struct stat status {};
+  ASSERT_EQ(::stat(batch.outFile("kept.ico").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadBytes(batch.folder / "other-link"), saved);  // written in place, still linked
+  if (group) {
+    EXPECT_EQ(ReadBytes(batch.outFile("grouped.ico")), saved);
+    ASSERT_EQ(::stat(batch.outFile("grouped.ico").c_str(), &status), 0);
+    EXPECT_EQ(status.st_gid, *group);
+    EXPECT_EQ(status.st_uid, account.user);
   }
+  std::vector<std::string> outputs;
+  for (const std::string& name : names)
+    outputs.push_back(name + ".ico");
+  std::sort(outputs.begin(), outputs.end());
+  EXPECT_EQ(batch.outNames(), outputs);
 }
 
 // More inputs than one write takes, through the real executable; a failing flush fails every
 // output and leaves the old ones; an interrupt while the third temporary file is written
-// removes all three.
+// removes all three, and one during the third group's flush removes that group's.
 TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
   Batch batch;
   const Bytes saved = SaveOf(batch.drawing, clWhite);
@@ -716,10 +662,9 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
       WriteBytes(batch.outFile(name), old);
   };
 
-  Launch failingFlush;
-  failingFlush.prepare = WithFileCalls("eio");
+  const Launch failingFlush = WithFileCalls("eio");
   resetOutputs();
-  Result result = RunExecutable(batch.folder, args, failingFlush);
+  Result result = RunExecutable(args, failingFlush);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(
       result.err.find("icondraw-convert: " + batch.outFile("in0.ico") + ": Stream write error.\n"),
@@ -731,24 +676,12 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
 
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     resetOutputs();
-    int announce[2], go[2];
-    ASSERT_EQ(::pipe(announce), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    Launch launch;
-    launch.prepare =
-        WithFileCalls("hold:" + std::to_string(announce[1]) + ":" + std::to_string(go[0]) + ":3");
     std::size_t temporaries = 0;
-    result = RunExecutable(batch.folder, args, launch, [&](pid_t child) {
-      ::close(announce[1]);
-      char byte;
-      if (::read(announce[0], &byte, 1) == 1)
-        for (const std::string& name : batch.outNames())
-          temporaries += name.starts_with(".in") && name.ends_with(".tmp");
+    result = converter_runs::RunHeld(args, "hold", 3, {}, [&](pid_t child) {
+      for (const std::string& name : batch.outNames())
+        temporaries += name.starts_with(".in") && name.ends_with(".tmp");
       ::kill(child, signal);
     });
-    ::close(announce[0]);
-    ::close(go[0]);
-    ::close(go[1]);
     EXPECT_EQ(result.status, -signal) << strsignal(signal);
     EXPECT_EQ(temporaries, 3u) << strsignal(signal);
     EXPECT_EQ(batch.outNames(), expectedNames) << strsignal(signal);
@@ -756,7 +689,24 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
       ASSERT_EQ(ReadBytes(batch.outFile(name)), old) << name;
   }
 
-  result = RunExecutable(batch.folder, args);
+  // Held at the first flush of the third group of 64 (each group flushes its files, then the
+  // folder): the first two groups are written, the third group's temporary files are removed.
+  resetOutputs();
+  std::size_t temporaries = 0;
+  result = converter_runs::RunHeld(args, "hold-fsync", 2 * 65 + 1, {}, [&](pid_t child) {
+    for (const std::string& name : batch.outNames())
+      temporaries += name.starts_with(".in") && name.ends_with(".tmp");
+    ::kill(child, SIGINT);
+  });
+  EXPECT_EQ(result.status, -SIGINT);
+  EXPECT_EQ(temporaries, 150u - 128u);
+  EXPECT_EQ(batch.outNames(), expectedNames);
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "in" + std::to_string(i) + ".ico";
+    ASSERT_EQ(ReadBytes(batch.outFile(name)), i < 128 ? saved : old) << name;
+  }
+
+  result = RunExecutable(args);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(batch.outNames(), expectedNames);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -52,61 +53,77 @@ Bytes FileOf(const Raster& drawing, Colour transparent = clWhite) {
   return EncodeIconFile(ComposeIconImage(drawing, transparent, {32, 32}));
 }
 
-TEST(IconFile, HeaderAndColourTableAreFixed) {
-  const Bytes file = FileOf(Raster(32, 32, clWhite));
-  ASSERT_EQ(file.size(), kFileSize);
-  EXPECT_EQ(Slice(file, 0, 62), kHeader32);
-  EXPECT_EQ(Slice(file, 62, 64), kColourTable);
-}
+// Each drawing's file is the blank drawing's file (no colour, every pixel transparent) with
+// exactly the listed bytes changed.
+TEST(IconFile, DrawingsChangeExactlyTheirBytesOfTheBlankFile) {
+  Bytes blank = kHeader32;
+  blank.insert(blank.end(), kColourTable.begin(), kColourTable.end());
+  blank.insert(blank.end(), 512, 0x00);
+  blank.insert(blank.end(), 128, 0xFF);
+  ASSERT_EQ(blank.size(), kFileSize);
 
-TEST(IconFile, BlankDrawingIsAllZeroColoursAndAFullMask) {
-  const Bytes file = FileOf(Raster(32, 32, clWhite));
-  EXPECT_EQ(Slice(file, kColourImage, 512), Bytes(512, 0x00));
-  EXPECT_EQ(Slice(file, kMask, 128), Bytes(128, 0xFF));
-}
-
-TEST(IconFile, TopLeftRedPixelIsStoredInTheLastRow) {
-  Raster drawing(32, 32, clWhite);
-  drawing.setPixel(0, 0, clRed);
-  Bytes expected = FileOf(Raster(32, 32, clWhite));
-  expected[622] = 0x90;
-  expected[762] = 0x7F;
-  EXPECT_EQ(FileOf(drawing), expected);
-}
-
-TEST(IconFile, FullyOpaqueDrawingHasAnEmptyMask) {
-  const Bytes file = FileOf(Raster(32, 32, clWhite), clRed);  // white is opaque now
-  EXPECT_EQ(Slice(file, kColourImage, 512), Bytes(512, 0xFF));
-  EXPECT_EQ(Slice(file, kMask, 128), Bytes(128, 0x00));
-}
-
-TEST(IconFile, EveryPaletteColourIsStoredAsItsOwnIndex) {
-  // Top row: the table in order, twice; second row: the table backwards, twice. Opaque
-  // everywhere: the transparent colour is not in the drawing.
-  Raster drawing(32, 32, clBlack);
-  for (int x = 0; x < 32; ++x) {
-    drawing.setPixel(x, 0, kStandardPalette[x % 16]);
-    drawing.setPixel(x, 1, kStandardPalette[15 - x % 16]);
-  }
-  const Bytes file = FileOf(drawing, 0x123456);
+  struct Patch {
+    std::size_t offset;
+    Bytes bytes;
+  };
   const Bytes ascending = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
   const Bytes descending = {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
-  Bytes topRow = ascending;
-  topRow.insert(topRow.end(), ascending.begin(), ascending.end());
-  Bytes secondRow = descending;
-  secondRow.insert(secondRow.end(), descending.begin(), descending.end());
-  EXPECT_EQ(Slice(file, kColourImage + 31 * 16, 16), topRow);
-  EXPECT_EQ(Slice(file, kColourImage + 30 * 16, 16), secondRow);
-  EXPECT_EQ(Slice(file, kColourImage, 30 * 16), Bytes(30 * 16, 0x00));  // black rows
-  EXPECT_EQ(Slice(file, kMask, 128), Bytes(128, 0x00));
-}
-
-TEST(IconFile, OpaqueBlackAndTransparentDifferOnlyInTheMaskBit) {
-  Raster drawing(32, 32, clWhite);
-  drawing.setPixel(9, 31, clBlack);  // bottom row: first row stored
-  Bytes expected = FileOf(Raster(32, 32, clWhite));
-  expected[kMask + 1] = 0xBF;  // pixel 9: byte 1, bit 6
-  EXPECT_EQ(FileOf(drawing), expected);
+  const auto twice = [](const Bytes& half) {
+    Bytes row = half;
+    row.insert(row.end(), half.begin(), half.end());
+    return row;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Raster&)> draw;  // on white
+    Colour transparent;
+    std::vector<Patch> patches;
+  } cases[] = {
+      {"blank", [](Raster&) {}, clWhite, {}},
+      // Rows are stored bottom row first: the top row is the last.
+      {"top-left red pixel",
+       [](Raster& r) { r.setPixel(0, 0, clRed); },
+       clWhite,
+       {{622, {0x90}}, {762, {0x7F}}}},
+      {"opaque black differs from transparent only in the mask bit",
+       [](Raster& r) { r.setPixel(9, 31, clBlack); },
+       clWhite,
+       {{kMask + 1, {0xBF}}}},  // bit 6
+      {"fully opaque: all white, red transparent",
+       [](Raster&) {},
+       clRed,
+       {{kColourImage, Bytes(512, 0xFF)}, {kMask, Bytes(128, 0x00)}}},
+      {"colours off the table: nearly red, nearly white and opaque",
+       [](Raster& r) {
+         r.setPixel(0, 0, 0x1010F0);
+         r.setPixel(1, 0, 0xFAFAFA);
+       },
+       clWhite,
+       {{622, {0x9F}}, {762, {0x3F}}}},
+      // Top row: the table in order, twice; second row: the table backwards, twice; black
+      // elsewhere, and opaque everywhere.
+      {"every palette colour as its own index",
+       [](Raster& r) {
+         r.brush.colour = clBlack;
+         r.fillRect(0, 0, 32, 32);
+         for (int x = 0; x < 32; ++x) {
+           r.setPixel(x, 0, kStandardPalette[x % 16]);
+           r.setPixel(x, 1, kStandardPalette[15 - x % 16]);
+         }
+       },
+       0x123456,
+       {{kColourImage + 31 * 16, twice(ascending)},
+        {kColourImage + 30 * 16, twice(descending)},
+        {kMask, Bytes(128, 0x00)}}},
+  };
+  for (const auto& c : cases) {
+    Raster drawing(32, 32, clWhite);
+    c.draw(drawing);
+    Bytes expected = blank;
+    for (const Patch& patch : c.patches)
+      std::copy(patch.bytes.begin(), patch.bytes.end(), expected.begin() + patch.offset);
+    EXPECT_EQ(FileOf(drawing, c.transparent), expected) << c.name;
+  }
 }
 
 TEST(IconFile, ColoursOffTheTableGoToTheNearestTableColour) {
@@ -122,13 +139,6 @@ TEST(IconFile, ColoursOffTheTableGoToTheNearestTableColour) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(NearestPaletteIndex(c.colour), c.index) << c.colour;
-
-  Raster drawing(32, 32, clWhite);
-  drawing.setPixel(0, 0, 0x1010F0);  // nearly red
-  drawing.setPixel(1, 0, 0xFAFAFA);  // nearly white, and opaque
-  const Bytes file = FileOf(drawing);
-  EXPECT_EQ(file[622], 0x9F);
-  EXPECT_EQ(file[762], 0x3F);
 }
 
 TEST(IconFile, LargerIconHasItsOwnSizesAndTheDrawingTopLeft) {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/icon_save.h"
 #include "picture/platform_error.h"
+#include "pipeline/icon_save.h"
+#include "support/accounts.h"
+#include "support/child_process.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -164,58 +166,34 @@ FileStatus StatusOf(const std::string& path) {
   return {s.st_uid, s.st_gid, s.st_mode & 07777, s.st_nlink, s.st_ino};
 }
 
+// A new file, named directly or by a dangling link.
 TEST(WriteFileSafely, NewFileGetsTheModeTheUmaskGives) {
   for (const mode_t mask : {022, 077, 002}) {
     TemporaryFolder folder;
+    std::filesystem::create_symlink("named.ico", folder / "link.ico");
     const mode_t previous = ::umask(mask);
     WriteFileSafely(folder / "new.ico", Sample(766, 20));
+    WriteFileSafely(folder / "link.ico", Sample(766, 20));
     ::umask(previous);
     EXPECT_EQ(ModeOf(folder / "new.ico"), 0666u & ~mask) << std::oct << mask;
+    EXPECT_EQ(ModeOf(folder / "named.ico"), 0666u & ~mask) << std::oct << mask;
   }
 }
-
-// Permissions bind only a user without privileges. Run as root (as CI does), a save runs in a
-// child process that has given up root for an account without privileges.
-struct Account {
-  uid_t user;
-  gid_t group;
-  std::vector<gid_t> otherGroups;
-};
-constexpr uid_t kNobody = 65534;
 
 // The error of WriteFileSafely(path, bytes) in a child process running as `account`.
 std::string ErrorAs(const Account& account, const std::string& path, const Bytes& bytes) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string error = "could not drop root";
-    if (::setgroups(account.otherGroups.size(), account.otherGroups.data()) == 0 &&
-        ::setgid(account.group) == 0 && ::setuid(account.user) == 0)
-      error = ErrorOf(path, bytes);
-    (void)!::write(channel[1], error.data(), error.size());
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string error;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-    error.append(buffer, n);
-  ::close(channel[0]);
-  ::waitpid(child, nullptr, 0);
-  return error;
+  return child_process::RunInChild([&] {
+    if (!Become(account)) return std::string("could not drop root");
+    return ErrorOf(path, bytes);
+  });
 }
 
-// As an unprivileged owner of the folder and everything in it: as `nobody` when run as root,
-// otherwise as the user running the tests.
+// As an unprivileged owner of the folder and everything in it (UnprivilegedAccount).
 std::string ErrorOfUnprivileged(const TemporaryFolder& folder, const std::string& path,
                                 const Bytes& bytes) {
-  if (::geteuid() != 0) return ErrorOf(path, bytes);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-    if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return "chown failed";
-  if (::chown(folder.path().c_str(), kNobody, kNobody) != 0) return "chown failed";
-  return ErrorAs({kNobody, kNobody, {}}, path, bytes);
+  const Account account = UnprivilegedAccount();
+  if (!GiveTo(folder.path(), account)) return "chown failed";
+  return ErrorAs(account, path, bytes);
 }
 
 TEST(WriteFileSafely, ReplacingKeepsOwnerGroupModeAndLinkCount) {
@@ -236,6 +214,28 @@ TEST(WriteFileSafely, ReplacingKeepsOwnerGroupModeAndLinkCount) {
   EXPECT_EQ(after.mode, 0640u);
   EXPECT_EQ(after.links, 1u);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"old.ico"});
+}
+
+// A file we own whose group is another of our groups: a new file gets our own group, so the
+// replacement must be given the file's.
+TEST(WriteFileSafely, ReplacingKeepsTheGroupOfAFileWeOwn) {
+  const Account account = UnprivilegedAccount();
+  const std::optional<gid_t> group = SecondGroupOf(account);
+  if (!group) GTEST_SKIP() << "needs root, or a user with a second group";
+  TemporaryFolder folder;
+  const std::string path = folder / "grouped.ico";
+  WriteBytes(path, Sample(100, 29));
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(GiveTo(folder.path(), account));
+  ASSERT_EQ(::chown(path.c_str(), account.user, *group), 0);
+  const Bytes bytes = Sample(766, 30);
+  EXPECT_EQ(ErrorAs(account, path, bytes), "");
+  const FileStatus after = StatusOf(path);
+  EXPECT_EQ(ReadBytes(path), bytes);
+  EXPECT_EQ(after.owner, account.user);
+  EXPECT_EQ(after.group, *group);
+  EXPECT_EQ(after.mode, 0640u);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"grouped.ico"});
 }
 
 TEST(WriteFileSafely, HardLinkedFileIsWrittenInPlaceAndStaysOneFile) {
@@ -339,25 +339,12 @@ TEST(WriteFileSafely, ReadOnlyFileIsNotReplaced) {
 // The error of writing `bytes` to `path` in a child process whose file size limit is `limit`
 // bytes, with SIGXFSZ ignored so that the write fails instead of ending the process.
 std::string ErrorUnderSizeLimit(const std::string& path, const Bytes& bytes, rlim_t limit) {
-  const pid_t child = ::fork();
-  if (child < 0) return "fork failed";
-  if (child == 0) {
+  return child_process::RunInChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit sizeLimit{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &sizeLimit);
-    const std::string error = ErrorOf(path, bytes);
-    ::_exit(error == "Stream write error" ? 0 : error.empty() ? 2 : 3);
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return "the child did not end";
-  switch (WEXITSTATUS(status)) {
-    case 0:
-      return "Stream write error";
-    case 2:
-      return "";
-    default:
-      return "another error";
-  }
+    return ErrorOf(path, bytes);
+  });
 }
 
 // A write that fails part-way: a child process whose file size limit is below the file's size
@@ -412,6 +399,40 @@ TEST(WriteFileSafely, PathNearTheLengthLimitIsWritten) {
   ::unlink(path.c_str());
   EXPECT_EQ(ErrorOf(path, bytes), "") << "a new file";
   EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+// A name of the longest length the system takes: the temporary file's name is shortened to fit.
+TEST(WriteFileSafely, NameOfTheLongestLengthIsWritten) {
+  TemporaryFolder folder;
+  const std::string path = folder / (std::string(NAME_MAX - 4, 'n') + ".ico");
+  const Bytes bytes = Sample(766, 31);
+  EXPECT_EQ(ErrorOf(path, bytes), "") << "a new file";
+  EXPECT_EQ(ReadBytes(path), bytes);
+  const Bytes next = Sample(766, 32);
+  EXPECT_EQ(ErrorOf(path, next), "") << "over the old one";
+  EXPECT_EQ(ReadBytes(path), next);
+  EXPECT_EQ(folder.names().size(), 1u);
+}
+
+// A dangling link whose target path, taken from the link's folder, is longer than the system
+// takes: the save fails and leaves nothing behind.
+TEST(WriteFileSafely, DanglingLinkPastThePathLimitLeavesNothingBehind) {
+  TemporaryFolder folder;
+  std::string relative;
+  for (int i = 0; i < 20; ++i) {
+    relative += (i == 0 ? "" : "/") + std::string(200, 'd');
+    ASSERT_EQ(::mkdir((folder / relative).c_str(), 0755), 0) << relative.size();
+  }
+  const std::string deepest = folder / relative;
+  relative += "/" + std::string(60, 'm') + ".ico";
+  ASSERT_LT(relative.size(), std::size_t{PATH_MAX});  // a link can hold it
+  ASSERT_GE(folder.path().string().size() + 1 + relative.size(), std::size_t{PATH_MAX});
+  const std::string link = folder / "link.ico";
+  std::filesystem::create_symlink(relative, link);
+  EXPECT_EQ(ErrorOf(link, Sample(766, 33)), "Cannot create file " + link);
+  EXPECT_EQ(LinkTarget(link), relative);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deepest), {}), 0);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{std::string(200, 'd'), "link.ico"}));
 }
 
 TEST(SaveIconFile, IconWithoutAnImageTouchesNoFile) {

@@ -83,12 +83,25 @@ TEST(Raster, ThinLinesLeaveOutTheEndPoint) {
 }
 
 TEST(Raster, ThinLinesFromFarOutsideOnlyTouchTheirCrossing) {
-  Raster r(4, 4);
-  r.moveTo(INT_MIN, 1);
-  r.lineTo(INT_MAX, 1);
-  r.moveTo(2, INT_MAX);
-  r.lineTo(2, INT_MIN);
-  EXPECT_EQ(Picture(r), (std::vector<std::string>{"..#.", "####", "..#.", "..#."}));
+  const struct {
+    int x1, y1, x2, y2;
+    std::vector<std::string> painted;
+  } cases[] = {
+      {INT_MIN, 1, INT_MAX, 1, {"....", "####", "....", "...."}},
+      {2, INT_MAX, 2, INT_MIN, {"..#.", "..#.", "..#.", "..#."}},
+      // From corner to corner of the coordinates: the diagonal x = y, and the line x + y = -1,
+      // which misses the raster.
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {"#...", ".#..", "..#.", "...#"}},
+      {INT_MAX, INT_MAX, INT_MIN, INT_MIN, {"#...", ".#..", "..#.", "...#"}},
+      {INT_MAX, INT_MIN, INT_MIN, INT_MAX, {"....", "....", "....", "...."}},
+      {INT_MIN + 1, INT_MIN, INT_MAX, INT_MAX - 1, {".#..", "..#.", "...#", "...."}},
+  };
+  for (const auto& c : cases) {
+    Raster r(4, 4);
+    r.moveTo(c.x1, c.y1);
+    r.lineTo(c.x2, c.y2);
+    EXPECT_EQ(Picture(r), c.painted) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+  }
 }
 
 TEST(Raster, WidePenCoversPixelsWithinHalfItsWidth) {
@@ -238,16 +251,36 @@ TEST(Raster, FloodFillSurfaceIsFourConnected) {
   EXPECT_EQ(CountOf(r, clSilver), 4);
 }
 
-TEST(Raster, FloodFillDoesNothingOutsideOrOnAnotherColour) {
-  Raster r(4, 4);
-  r.brush.colour = clBlack;
-  r.floodFillSurface(4, 0, clWhite);
-  r.floodFillSurface(-1, 260, clWhite);
-  r.floodFillSurface(0, 0, clSilver);
-  EXPECT_EQ(CountOf(r, clWhite), 16);
-  r.brush.colour = clWhite;  // filling with the colour itself changes nothing and ends
-  r.floodFillSurface(0, 0, clWhite);
-  EXPECT_EQ(CountOf(r, clWhite), 16);
+// Nothing changes, and the raster keeps sharing its pixels with a copy taken before.
+TEST(Raster, FloodFillDoesNothingOutsideOnAnotherColourOrWithTheColourItself) {
+  // A white U in silver: the fill of its bottom row reaches both arms.
+  Raster u(5, 4, clSilver);
+  u.brush.colour = clWhite;
+  u.fillRect(0, 0, 1, 4);
+  u.fillRect(4, 0, 5, 4);
+  u.fillRect(0, 3, 5, 4);
+  const struct {
+    const char* name;
+    Raster raster;
+    int x, y;
+    Colour colour, brush;
+  } cases[] = {
+      {"right of the raster", Raster(4, 4), 4, 0, clWhite, clBlack},
+      {"far outside", Raster(4, 4), -1, 260, clWhite, clBlack},
+      {"another colour", Raster(4, 4), 0, 0, clSilver, clBlack},
+      {"NoColour outside", Raster(4, 4), -1, 0, NoColour, clBlack},
+      {"NoColour far outside", Raster(4, 4), INT_MAX, INT_MIN, NoColour, clBlack},
+      {"an empty raster", Raster(), 0, 0, NoColour, clBlack},
+      {"an empty raster, outside", Raster(), 3, -2, NoColour, clBlack},
+      {"the brush is the colour filled", u, 2, 3, clWhite, clWhite},
+  };
+  for (const auto& c : cases) {
+    Raster filled = c.raster;
+    filled.brush.colour = c.brush;
+    filled.floodFillSurface(c.x, c.y, c.colour);
+    EXPECT_TRUE(SamePixels(filled, c.raster)) << c.name;
+    EXPECT_TRUE(c.raster.isEmpty() || filled.sharesPixelsWith(c.raster)) << c.name;
+  }
 }
 
 TEST(Raster, FloodFillOfAMazeReachesEveryJoinedPixel) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <stdexcept>
 
 #include "platform/application.h"
 
@@ -33,15 +34,20 @@ TEST(ErrorBox, TitleIsTheProgramNameCutAtItsFirstStopWithTheRestInLowerCase) {
   EXPECT_EQ(ApplicationTitle(), "gui_tests");
 }
 
-TEST(ErrorBox, GuardShowsPlatformErrorsAndExhaustedMemory) {
-  std::vector<QString> texts;
-  SetErrorBoxHook([&](const QString&, const QString& text) { texts.push_back(text); });
+TEST(ErrorBox, GuardShowsPlatformErrorsExhaustedMemoryAndAnyOtherException) {
+  std::vector<std::string> texts;
+  SetErrorBoxHook(
+      [&](const QString&, const QString& text) { texts.push_back(text.toStdString()); });
   bool ranAfter = false;
   RunGuarded([] { throw PlatformError("Icon image is not valid"); });
   RunGuarded([] { throw std::bad_alloc(); });
+  RunGuarded([] { throw std::runtime_error("Something else broke"); });
+  RunGuarded([] { throw PlatformError("Cannot open file ", "/tmp/caf\xE9.ico"); });
   RunGuarded([&] { ranAfter = true; });
   SetErrorBoxHook({});
-  EXPECT_EQ(texts, (std::vector<QString>{"Icon image is not valid.", "Out of system resources."}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Icon image is not valid.", "Out of system resources.",
+                                             "Something else broke.",
+                                             "Cannot open file '/tmp/caf'$'\\351''.ico'."}));
   EXPECT_TRUE(ranAfter);
 }
 

@@ -3,20 +3,28 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <stdlib.h>
 
+// A folder that cannot be made fails the test at once (the constructor throws, which ends the
+// test as failed): nothing is written into the working folder instead.
 class TemporaryFolder {
  public:
   TemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "icondraw-test-XXXXXX");
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a temporary folder from " + pattern + ": " +
+                               std::strerror(errno));
+    path_ = pattern;
   }
   ~TemporaryFolder() {
     std::error_code ignored;

@@ -207,11 +207,14 @@ TEST_F(MainWindow, StartsWithGridPencilBlackPaintAndEmptyPreviews) {
   EXPECT_EQ(state.FillRects[1024], (TRect{248, 249, 256, 257}));
 }
 
-TEST_F(MainWindow, KeysDoNothing) {
+// Only the commands' standard keys act (see keys_test.cpp); every other key does nothing, not even
+// scrolling.
+TEST_F(MainWindow, KeysOtherThanTheCommandsDoNothing) {
   const Raster before = *window->Image1->Bitmap();
-  for (int key :
-       {Qt::Key_N, Qt::Key_S, Qt::Key_O, Qt::Key_Z, Qt::Key_Delete, Qt::Key_Escape, Qt::Key_Return,
-        Qt::Key_Space, Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Tab}) {
+  for (int key : {Qt::Key_N, Qt::Key_S, Qt::Key_O, Qt::Key_Z, Qt::Key_Q})
+    QTest::keyClick(window->windowHandle(), static_cast<Qt::Key>(key), Qt::NoModifier);
+  for (int key : {Qt::Key_Delete, Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_Right,
+                  Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Tab}) {
     for (Qt::KeyboardModifiers keys : {Qt::NoModifier, Qt::ControlModifier}) {
       QTest::keyClick(window->windowHandle(), static_cast<Qt::Key>(key), keys);
     }
