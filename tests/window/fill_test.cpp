@@ -158,3 +158,30 @@ TEST_F(PaintCan, APressOnTheExtraColumnOrRowChangesNothingButStoresAState) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press anywhere in a cell fills from that cell's centre: also on the cell's black grid line,
+// where the pixel under the pointer itself is not the region's colour.
+TEST_F(PaintCan, APressOnAGridLinePixelFillsTheCellsRegion) {
+  Pointer::Click(window->Shape10);  // red
+  Fill({3 * 8 + 3, 4 * 8});         // the horizontal grid line at the top of cell (3, 4)
+  EXPECT_EQ(Cell(3, 4), clRed);
+  EXPECT_EQ(Cell(31, 31), clRed);
+}
+
+// Filling a region that already has the paint colour changes no cell, yet the press stores its
+// undo state; and after another tool is chosen the overlay is all white, not just hidden.
+TEST_F(PaintCan, AFillInThePaintColourChangesNothingButStoresTheUndoState) {
+  Draw({"#"});
+  const Raster before = Surface();
+  Fill(At(0, 0));  // black on black
+  EXPECT_TRUE(SamePixels(Surface(), before));
+  ASSERT_NE(window->ImUndo1->Bitmap(), nullptr);
+  EXPECT_TRUE(SamePixels(*window->ImUndo1->Bitmap(), before));
+  EXPECT_NE(window->ImUndo2->Bitmap(), nullptr);  // the pencil's press before it
+  Pointer::Click(window->BuRect);
+  EXPECT_TRUE(SamePixels(*window->ImOvr->Bitmap(), Raster(257, 257, clWhite)));
+}
+
+}  // namespace

@@ -122,4 +122,21 @@ TEST_F(HighDensityTest, ADragPaintsTheCellsUnderThePointer) {
   EXPECT_EQ(PaintedCells(), expected);
 }
 
+// On a scaled screen pointer positions are fractional, and they are floored when the router
+// chooses the control and when the control hands them on, alike. Shape10 (red) spans x 0 … 16 of
+// its own pixels, but Shape11 (lime), created later, lies over its column 0.
+TEST_F(HighDensityTest, APressAtAFractionOnASwatchsEdgeGoesToTheSwatchItLiesIn) {
+  const double middle = window->Shape10->height() / 2 + 0.3;
+  const auto click = [&](double x) {
+    Pointer::AtFraction(window->Shape10, {x, middle}, QEvent::MouseButtonPress, Qt::LeftButton,
+                        Qt::LeftButton);
+    Pointer::AtFraction(window->Shape10, {x, middle}, QEvent::MouseButtonRelease, Qt::LeftButton,
+                        Qt::NoButton);
+    return window->SaLMB->BrushColour();
+  };
+  EXPECT_EQ(click(0.6), clLime);   // pixel 0: Shape11's
+  EXPECT_EQ(click(16.6), clRed);   // pixel 16: Shape10's last column
+  EXPECT_EQ(click(17.4), clSilver);  // pixel 17: Shape9, to the right
+}
+
 }  // namespace

@@ -100,10 +100,12 @@ class PointerRouter : public QObject {
       return true;
     }
     if (!object->isWidgetType() || !event->spontaneous() || !IsDecided(mouse)) return false;
-    const QPointer<QWidget> target = std::exchange(decision_, std::nullopt)->target;
-    if (target == object) return false;
+    const Decision decision = *std::exchange(decision_, std::nullopt);
+    // Qt's own delivery where it picks the same widget at the same position; otherwise the event
+    // goes to the chosen widget at the position the window got.
+    if (decision.target == object && decision.global == mouse->globalPosition()) return false;
     mouse->accept();
-    if (target) Send(target, mouse);
+    if (decision.target) Send(decision.target, mouse, decision.global);
     return true;
   }
 
@@ -119,9 +121,12 @@ class PointerRouter : public QObject {
   };
 
   static void Send(QWidget* target, const QMouseEvent* mouse) {
-    QMouseEvent routed(mouse->type(), target->mapFromGlobal(mouse->globalPosition()),
-                       mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
-                       mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    Send(target, mouse, mouse->globalPosition());
+  }
+  static void Send(QWidget* target, const QMouseEvent* mouse, QPointF global) {
+    QMouseEvent routed(mouse->type(), target->mapFromGlobal(global), mouse->scenePosition(), global,
+                       mouse->button(), mouse->buttons(), mouse->modifiers(),
+                       mouse->pointingDevice());
     QCoreApplication::sendEvent(target, &routed);
   }
 
@@ -169,9 +174,13 @@ class PointerRouter : public QObject {
     return true;
   }
 
+  // Qt hands the widget a copy of the window's event, its global position possibly rounded to a
+  // whole pixel: the same event is within a pixel of the decided one.
   bool IsDecided(const QMouseEvent* event) const {
-    return decision_ && decision_->type == event->type() && decision_->button == event->button() &&
-           decision_->global == event->globalPosition();
+    if (!decision_ || decision_->type != event->type() || decision_->button != event->button())
+      return false;
+    const QPointF apart = decision_->global - event->globalPosition();
+    return std::abs(apart.x()) < 1 && std::abs(apart.y()) < 1;
   }
 
   static inline PointerRouter* instance_ = nullptr;
