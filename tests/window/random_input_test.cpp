@@ -36,7 +36,9 @@ using invariants::Broken;
 // One input event. `control` names the control whose own pixels `at` is given in (see
 // Targets()); -1 means `at` is in the top-level window's pixels.
 struct Event {
-  char kind;  // 'P' press, 'R' release, 'M' move, 'S' scroll horizontally to `answer` (0 or 1)
+  // 'P' press, 'R' release, 'M' move, 'S' scroll horizontally to `answer` (0 or 1), 'H' the
+  // window hidden and shown again, 'F' the focus lost to another window and given back.
+  char kind;
   int control = -1;
   QPoint at;
   Qt::MouseButton button = Qt::NoButton;
@@ -208,7 +210,10 @@ class Session {
     const int errorsBefore = errors_;
     switch (e.kind) {
       case 'P':
-        if (e.button == Qt::LeftButton) leftTarget_ = under;
+        if (e.button == Qt::LeftButton) {
+          leftTarget_ = under;
+          leftCaptured_ = true;
+        }
         // STransparent rebuilds the previews, unless a left press elsewhere holds the pointer.
         refreshes = under == w.STransparent && !(held_ & Qt::LeftButton);
         held_ |= e.button;
@@ -220,9 +225,10 @@ class Session {
         answer_ = e.answer;
         dialogShown_ = false;
         held_ &= ~e.button;
-        if (e.button == Qt::LeftButton)
+        if (e.button == Qt::LeftButton && leftCaptured_)
           refreshes = leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr ||
                       ((leftTarget_ == w.BuUndo || leftTarget_ == w.BuNew) && under == leftTarget_);
+        if (e.button == Qt::LeftButton) leftCaptured_ = false;
         QTest::mouseRelease(handle, e.button, e.keys, at);
         break;
       case 'M':
@@ -231,6 +237,26 @@ class Session {
       case 'S': {
         QScrollBar* bar = w.Scroller()->horizontalScrollBar();
         bar->setValue(e.answer ? bar->maximum() : 0);
+        break;
+      }
+      case 'H':
+      case 'F': {
+        // A drag on the drawing loses its release: it ends cancelled, and the previews show the
+        // cells. Any rubber band is gone either way.
+        refreshes = leftCaptured_ && (leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr);
+        leftCaptured_ = false;  // the drag's release, when it comes, belongs to no control
+        if (e.kind == 'H') {
+          w.hide();
+        } else {
+          elsewhere_.show();
+          QApplication::setActiveWindow(&elsewhere_);
+        }
+        QCoreApplication::processEvents();
+        elsewhere_.hide();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        if (!QTest::qWaitForWindowExposed(&w)) return std::string("the window did not come back");
+        if (Broken broken = invariants::All(w, true)) return broken;
         break;
       }
     }
@@ -286,8 +312,10 @@ class Session {
   const Files& files_;
   std::unique_ptr<TIconDraw> window_;
   std::vector<QWidget*> targets_;
+  QWidget elsewhere_;  // another window of the program, to take the focus
   Qt::MouseButtons held_;
   QWidget* leftTarget_ = nullptr;
+  bool leftCaptured_ = false;  // a left press holds the pointer; false once its window lost it
   int errors_ = 0;
   int answer_ = 0;
   bool dialogShown_ = false;
@@ -319,8 +347,10 @@ class EventSource {
         events.push_back({'P', control, at, button, Keys(), 0});
         events.push_back({'R', control, at, button, Keys(), Pick(0, 7)});
       }
-    } else {
+    } else if (roll < 98) {
       events.push_back({'S', -1, {}, Qt::NoButton, {}, Pick(0, 1)});
+    } else {
+      events.push_back({roll == 98 ? 'H' : 'F', -1, {}, Qt::NoButton, {}, 0});
     }
   }
 

@@ -148,6 +148,7 @@ class PointerRouter : public QObject {
   void CancelCapture() {
     const QPointer<QWidget> lost = std::exchange(capture_, nullptr);
     held_ = Qt::NoButton;
+    cancelled_ = true;
     decision_.reset();
     if (auto* control = qobject_cast<Control*>(lost.data()); control && control->OnCaptureLost)
       RunGuarded([&] { control->OnCaptureLost(); });
@@ -162,9 +163,21 @@ class PointerRouter : public QObject {
     const bool left = event->button() == Qt::LeftButton;
     // A left press with no other button held cannot belong to a capture: one still held lost its
     // release.
-    if (capture_ && left && IsPress(event->type()) && event->buttons() == Qt::LeftButton)
+    if (capture_ && left && event->type() == QEvent::MouseButtonPress &&
+        event->buttons() == Qt::LeftButton) {
       CancelCapture();
+      cancelled_ = false;  // this press starts the next gesture
+    }
     held_ = event->buttons();
+    // The rest of a cancelled drag (moves while its left button is still down, and its release)
+    // reaches no control; other buttons go on as usual.
+    if (cancelled_ && !(event->buttons() & Qt::LeftButton) &&
+        !(left && event->type() == QEvent::MouseButtonRelease))
+      cancelled_ = false;
+    if (cancelled_ && (event->type() == QEvent::MouseMove || left)) {
+      decision_ = Decision{serial, event->type(), event->button(), event->globalPosition(), nullptr};
+      return true;
+    }
     QWidget* under = top->childAt(PixelAt(event->position()));
     QWidget* target = capture_ ? capture_.data() : under ? under : top;
     if (left && event->type() != QEvent::MouseButtonRelease) capture_ = target;
@@ -186,6 +199,7 @@ class PointerRouter : public QObject {
   static inline PointerRouter* instance_ = nullptr;
   QPointer<QWidget> capture_;
   Qt::MouseButtons held_ = Qt::NoButton;
+  bool cancelled_ = false;
   std::optional<Decision> decision_;
   int serial_ = 0;
 };
