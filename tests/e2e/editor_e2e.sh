@@ -235,6 +235,35 @@ size=$(stat -c %s "$work/saved.ico")
 cmp "$work/saved.ico" "$work/converted.ico" ||
   fail "the saved icon differs from the converter's for the cells on the screen"
 
+begin "keys"
+pick red
+choose pencil
+click $(cell 0 31)
+wait_until "the pencil did not paint" cells_are red "0 31"
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+z
+wait_until "Ctrl+Z did not undo the stroke" cells_are white "0 31"
+xdotool key ctrl+s
+dialog=$(wait_for_dialog "the save dialog of Ctrl+S")
+answer_file_dialog "$dialog" "$work/keys"
+retry test -s "$work/keys.ico" || fail "Ctrl+S wrote no keys.ico"
+cmp "$work/keys.ico" "$work/saved.ico" || fail "Ctrl+S saved another icon than Save"
+
+begin "a drag cut short"
+choose box
+press $(cell 27 1)
+move $(cell 30 4)
+wait_until "no rubber band over the grid" has_colour $(cell 30 4) c0c0c0
+xdotool windowminimize "$window" 2>/dev/null || true
+# Without a window manager nothing minimises: unmapping is what minimising does to the window.
+xdotool windowunmap --sync "$window"
+xdotool mouseup 1
+xdotool windowmap --sync "$window"
+wait_until "the rubber band stayed after the drag was cut short" cells_are white "27 1" "30 4" "28 2"
+pick yellow
+wait_until "the first click after the cut drag was swallowed" has_colour $PAINT_SWATCH ffff00
+choose pencil
+
 begin "new"
 command_button new
 wait_until "New did not clear the grid" blank_grid

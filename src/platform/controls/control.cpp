@@ -140,6 +140,8 @@ class PointerRouter : public QObject {
         return object == window && window->isMinimized();
       case QEvent::UngrabMouse:
         return object == window || object == capture_ || object == window->windowHandle();
+      case QEvent::Expose:  // unmapped by the window system: nothing of it shows any more
+        return object == window->windowHandle() && !window->windowHandle()->isExposed();
       default:
         return false;
     }
