@@ -3,15 +3,18 @@
 # benchmarks' CPU times (Google Benchmark, median of 3), our reader against Qt's QImageReader on
 # the same files, and the converter as a process against a C program doing the least a
 # conversion must (bench/floor.c), one file per process (to .ico and to .png) and 1000 files in
-# one process.
+# one process. Then the start-up against a bare Qt window (bench/startup) and the heap over a long
+# editing run (bench/memory_bench.cpp).
 # Usage: bench/run.sh [RUNS]   (RUNS process starts per program, default 500)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-500}
 build=build/bench
+tools/ensure-packages.sh libbenchmark-dev libx11-dev libxdamage-dev xvfb
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF \
   $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
-cmake --build "$build" --target core_bench gui_bench reader_bench floor_convert icondraw-convert >/dev/null
+cmake --build "$build" --target core_bench gui_bench reader_bench floor_convert icondraw-convert \
+  icondraw bare_window startup_launcher memory_bench >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -83,3 +86,10 @@ print(f"| icondraw-convert, the same icon to PNG ({runs} runs) | {fmt(per(png, r
 print(f"| 1000 icons, 1000 processes | {separate / 1e6:.0f} ms | 1 |")
 print(f"| 1000 icons, one batch process | {batch / 1e6:.0f} ms | {batch / separate:.3f} × separate |")
 PY
+
+echo
+bench/startup 20 "$build"
+echo
+echo "| long editing run (offscreen) | |"
+echo "|---|---|"
+QT_QPA_PLATFORM=offscreen "$build/memory_bench" 2>/dev/null

@@ -75,6 +75,7 @@ void TIconDraw::DrawFigure(int x, int y, Colour colour) {
 
 // The whole overlay white again, its brush white.
 void TIconDraw::WipeOverlay() {
+  if (!ImOvr->HasPicture()) return;  // made white on first use: nothing to wipe yet
   Raster& overlay = ImOvr->Canvas();
   overlay.brush.colour = clWhite;
   overlay.fillRect(0, 0, overlay.width(), overlay.height());

@@ -82,6 +82,25 @@ TEST(Raster, ThinLinesLeaveOutTheEndPoint) {
   EXPECT_EQ(CountOf(g, clBlack), 0);
 }
 
+// Rows and columns in both directions, in the pen's colour whatever the brush holds.
+TEST(Raster, ThinRowsAndColumnsLeaveOutTheEndPointEitherWay) {
+  Raster r(6, 6);
+  r.brush.colour = clRed;
+  r.moveTo(1, 0);
+  r.lineTo(5, 0);
+  r.moveTo(4, 2);
+  r.lineTo(0, 2);
+  r.moveTo(0, 1);
+  r.lineTo(0, 5);
+  r.moveTo(5, 5);
+  r.lineTo(5, 1);
+  r.moveTo(-3, 7);  // a row below the raster
+  r.lineTo(9, 7);
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{".####.", "#.....", "######", "#....#",
+                                                  "#....#", ".....#"}));
+  EXPECT_EQ(r.brush.colour, clRed);
+}
+
 TEST(Raster, ThinLinesFromFarOutsideOnlyTouchTheirCrossing) {
   const struct {
     int x1, y1, x2, y2;
