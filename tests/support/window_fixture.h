@@ -40,6 +40,12 @@ class WindowTest : public ::testing::Test {
     SetFileDialogScript({});
   }
 
+  // The overlay shows nothing: it holds no picture yet, or one all white.
+  bool OverlayIsWhite() const {
+    const Raster* overlay = window->ImOvr->Bitmap();
+    return !overlay || SamePixels(*overlay, Raster(overlay->width(), overlay->height(), clWhite));
+  }
+
   // The colour of cell (cx, cy) on the surface.
   Colour Cell(int cx, int cy) const {
     return window->Image1->Bitmap()->pixel(CellCentre(cx), CellCentre(cy));

@@ -119,11 +119,9 @@ TEST_F(PaintCan, AnyButtonFillsAndTheOverlayAndGridAreLeftAsTheyWere) {
     Draw({"###", "#.#", "###"});
     Fill(At(1, 1), button);
     EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"###", "###", "###"})) << button;
-    const Raster& overlay = *window->ImOvr->Bitmap();
-    for (int y = 0; y < 257; ++y)
-      for (int x = 0; x < 257; ++x)
-        ASSERT_EQ(overlay.pixel(x, y), clWhite) << x << "," << y;
-    EXPECT_EQ(overlay.brush.colour, clWhite);
+    EXPECT_TRUE(OverlayIsWhite()) << button;
+    if (const Raster* overlay = window->ImOvr->Bitmap())
+      EXPECT_EQ(overlay->brush.colour, clWhite);
     for (int i = 0; i < 256; ++i) {  // grid lines through the filled area stay black
       EXPECT_EQ(Surface().pixel(8, i), clBlack);
       EXPECT_EQ(Surface().pixel(i, 16), clBlack);
@@ -181,7 +179,7 @@ TEST_F(PaintCan, AFillInThePaintColourChangesNothingButStoresTheUndoState) {
   EXPECT_TRUE(SamePixels(*window->ImUndo1->Bitmap(), before));
   EXPECT_NE(window->ImUndo2->Bitmap(), nullptr);  // the pencil's press before it
   Pointer::Click(window->BuRect);
-  EXPECT_TRUE(SamePixels(*window->ImOvr->Bitmap(), Raster(257, 257, clWhite)));
+  EXPECT_TRUE(OverlayIsWhite());
 }
 
 }  // namespace

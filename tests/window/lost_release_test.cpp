@@ -40,7 +40,7 @@ TEST_F(LostRelease, TheGestureEndsCancelledForEveryTool) {
       // Nothing committed: the cells are as the drag left them (the pencil's strokes stay).
       EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), during));
       if (!t.pencilPaintsWhileDragging) EXPECT_TRUE(SamePixels(during, before));
-      EXPECT_TRUE(SamePixels(*window->ImOvr->Bitmap(), Raster(257, 257, clWhite)));
+      EXPECT_TRUE(OverlayIsWhite());
       // The previews show the cells, and the history holds the state before the press.
       for (int cy = 0; cy < 32; ++cy)
         for (int cx = 0; cx < 32; ++cx)

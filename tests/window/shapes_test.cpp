@@ -7,6 +7,9 @@
 #include "support/tool_buttons.h"
 #include "support/window_fixture.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class Shapes : public WindowTest {
@@ -342,12 +345,23 @@ TEST_F(Shapes, ALeftPressWhileTheRightButtonIsHeldReachesTheControlUnderThePoint
 // Choosing the pencil hides the overlay that got the right press; the release then reaches the
 // surface under the pointer.
 TEST_F(Shapes, ARightReleaseReachesTheSurfaceAfterThePencilHidTheOverlay) {
+  std::vector<std::string> releases;
+  for (TImage* image : {window->Image1, window->ImOvr}) {
+    const MouseButtonHandler handler = image->OnMouseUp;
+    const std::string name = image == window->Image1 ? "surface" : "overlay";
+    image->OnMouseUp = [&releases, handler, name](MouseButton b, ShiftState s, int x, int y) {
+      releases.push_back(name + " " + std::to_string(x) + "," + std::to_string(y));
+      handler(b, s, x, y);
+    };
+  }
   Pointer::Click(window->BuRect);
   Pointer::Press(window->ImOvr, At(3, 3), Qt::RightButton);
   Pointer::Click(window->BuDraw);
   ASSERT_FALSE(window->ImPre->HasPicture());
   Pointer::Move(window->Image1, At(5, 5));
   Pointer::Release(window->Image1, At(5, 5), Qt::RightButton);
+  const std::string at = std::to_string(CellCentre(5)) + "," + std::to_string(CellCentre(5));
+  EXPECT_EQ(releases, std::vector<std::string>{"surface " + at});
   EXPECT_TRUE(window->ImPre->HasPicture());  // the surface's release rebuilt the previews
 }
 
