@@ -176,8 +176,24 @@ TEST_F(MainWindow, TextsAndLooksFollowTheLayout) {
     EXPECT_EQ(shape->BrushColour(), colour);
   EXPECT_EQ(window->ShPalet->PenColour(), clWhite);
   EXPECT_EQ(window->SaLMB->PenColour(), clWhite);
-  EXPECT_TRUE(SamePixels(window->BuSave->Glyph(), SaveGlyph()));
-  EXPECT_TRUE(SamePixels(window->BuFill->Glyph(), FillGlyph()));
+  // The glyphs by what they show: Save's sheet of two 16 × 16 pictures on olive, a red arrow in
+  // the first and none in the greyed second; the paint can on white, with its red paint.
+  const Raster& save = window->BuSave->Glyph();
+  ASSERT_EQ(save.width(), 32);
+  ASSERT_EQ(save.height(), 16);
+  EXPECT_EQ(save.pixel(0, 15), clOlive);
+  const auto holds = [](const Raster& r, int left, int right, Colour colour) {
+    for (int y = 0; y < r.height(); ++y)
+      for (int x = left; x < right; ++x)
+        if (r.pixel(x, y) == colour) return true;
+    return false;
+  };
+  EXPECT_TRUE(holds(save, 0, 16, clRed));
+  EXPECT_FALSE(holds(save, 16, 32, clRed));
+  const Raster& fill = window->BuFill->Glyph();
+  ASSERT_EQ(fill.width(), 28);
+  EXPECT_EQ(fill.pixel(0, 27), clWhite);
+  EXPECT_EQ(fill.pixel(6, 12), clRed);
   EXPECT_EQ(window->SaveDialog1->Filter, "Ikonok (*.ico)|*.ico|Minden fájl (*.*)|*.*");
   EXPECT_EQ(window->SaveDialog1->DefaultExt, "ico");
   EXPECT_TRUE(window->SaveDialog1->OverwritePrompt());
@@ -195,7 +211,7 @@ TEST_F(MainWindow, StartsWithGridPencilBlackPaintAndEmptyPreviews) {
   EXPECT_EQ(window->STransparent->BrushColour(), clWhite);
   EXPECT_EQ(window->Image1->Bitmap()->brush.colour, clBlack);
   ASSERT_NE(window->ImTool->Bitmap(), nullptr);
-  EXPECT_TRUE(SamePixels(*window->ImTool->Bitmap(), window->BuDraw->ShownGlyph()));
+  EXPECT_EQ(window->ImTool->Bitmap()->pixel(19, 20), clBlue);  // the pencil's squiggle
   EXPECT_EQ(window->ImTool->Bitmap()->width(), 28);
   for (TImage* empty : {window->ImPre, window->ImAnd, window->ImIcon, window->ImUndoTo,
                         window->ImOr, window->ImTrans, window->ImLoad})

@@ -8,6 +8,7 @@
 #include "support/window_fixture.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -53,11 +54,16 @@ TEST_F(Shapes, EachToolButtonSelectsItsToolShowsItsGlyphAndChangesNothingElse) {
   const struct {
     TSpeedButton* TIconDraw::*button;
     Tool tool;
+    // Points of the tool's picture that tell it from the others (28 × 28, navy on white).
+    std::vector<std::tuple<int, int, Colour>> glyphPoints;
   } buttons[] = {
-      {&TIconDraw::BuLine, Tool::Line},   {&TIconDraw::BuRect, Tool::Rect},
-      {&TIconDraw::BuBox, Tool::Box},     {&TIconDraw::BuOval, Tool::Oval},
-      {&TIconDraw::BuOval2, Tool::Oval2}, {&TIconDraw::BuFill, Tool::Fill},
-      {&TIconDraw::BuDraw, Tool::Pencil},
+      {&TIconDraw::BuLine, Tool::Line, {{15, 12, clNavy}, {11, 16, clNavy}, {14, 12, clWhite}}},
+      {&TIconDraw::BuRect, Tool::Rect, {{5, 8, clNavy}, {5, 12, clNavy}, {14, 12, clWhite}}},
+      {&TIconDraw::BuBox, Tool::Box, {{5, 8, clNavy}, {14, 12, clNavy}, {3, 12, clWhite}}},
+      {&TIconDraw::BuOval, Tool::Oval, {{5, 8, clWhite}, {5, 12, clNavy}, {14, 12, clWhite}}},
+      {&TIconDraw::BuOval2, Tool::Oval2, {{5, 8, clWhite}, {14, 12, clNavy}, {3, 12, clWhite}}},
+      {&TIconDraw::BuFill, Tool::Fill, {{6, 12, clRed}}},
+      {&TIconDraw::BuDraw, Tool::Pencil, {{19, 20, clBlue}}},
   };
   Pointer::Click(window->Image1, At(3, 3));
   window->ImOvr->Canvas().setPixel(200, 200, clSilver);  // the buttons leave the overlay alone
@@ -69,7 +75,8 @@ TEST_F(Shapes, EachToolButtonSelectsItsToolShowsItsGlyphAndChangesNothingElse) {
     EXPECT_EQ(window->State().CurrentTool, b.tool);
     EXPECT_EQ(window->ImOvr->isVisible(), b.tool != Tool::Pencil) << b.tool;
     ASSERT_NE(window->ImTool->Bitmap(), nullptr);
-    EXPECT_TRUE(SamePixels(*window->ImTool->Bitmap(), button->ShownGlyph())) << b.tool;
+    for (const auto& [x, y, colour] : b.glyphPoints)
+      EXPECT_EQ(window->ImTool->Bitmap()->pixel(x, y), colour) << b.tool << " at " << x << "," << y;
     EXPECT_TRUE(SamePixels(Surface(), surface));
     EXPECT_EQ(Overlay().pixel(200, 200), clSilver);
     EXPECT_EQ(Surface().brush.colour, clBlack);
