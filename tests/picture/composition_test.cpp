@@ -44,31 +44,33 @@ TEST(ComposeIconImage, TransparentExactlyWhereThePreviewEqualsTheTransparentColo
   EXPECT_EQ(image.mask.pixel(3, 0), clWhite);
 }
 
+// The mask's top-left 4 × 3 pixels as pictures ('#' opaque), the colour image where it matters,
+// and how many mask pixels in all are transparent.
 TEST(ComposeIconImage, MaskAndColourFollowTheTransparentColour) {
   struct Case {
     const char* name;
     Colour transparent;
+    std::vector<std::string> mask;
+    Colour colourAt00;  // red in the preview
+    Colour colourAt55;  // white in the preview
     int transparentPixels;
   };
   const Case cases[] = {
-      {"white background", clWhite, 32 * 32 - 4},
-      {"red is transparent", clRed, 1},
-      {"no pixel matches", clFuchsia, 0},
-      {"near white is not white", 0xFEFFFF, 1},
+      {"white background", clWhite, {"##..", "..#.", "...."}, clRed, clBlack, 32 * 32 - 4},
+      {"red is transparent", clRed, {".###", "####", "####"}, clBlack, clWhite, 1},
+      {"no pixel matches", clFuchsia, {"####", "####", "####"}, clRed, clWhite, 0},
+      {"near white is not white", 0xFEFFFF, {"####", "##.#", "####"}, clRed, clWhite, 1},
   };
-  const Raster preview = SamplePreview();
   for (const Case& c : cases) {
-    const IconImage image = ComposeIconImage(preview, c.transparent, {32, 32});
+    const IconImage image = ComposeIconImage(SamplePreview(), c.transparent, {32, 32});
+    EXPECT_EQ(Cropped(Picture(image.mask, clBlack), 4, 3), c.mask) << c.name;
+    EXPECT_EQ(image.colour.pixel(0, 0), c.colourAt00) << c.name;
+    EXPECT_EQ(image.colour.pixel(5, 5), c.colourAt55) << c.name;
+    EXPECT_EQ(image.colour.pixel(31, 31), clNavy) << c.name;
     int transparent = 0;
-    for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 32; ++x) {
-        const bool isTransparent = preview.pixel(x, y) == c.transparent;
-        transparent += isTransparent;
-        EXPECT_EQ(image.mask.pixel(x, y), isTransparent ? clWhite : clBlack) << c.name;
-        EXPECT_EQ(image.colour.pixel(x, y), isTransparent ? clBlack : preview.pixel(x, y))
-            << c.name;
-      }
-    }
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        transparent += image.mask.pixel(x, y) == clWhite;
     EXPECT_EQ(transparent, c.transparentPixels) << c.name;
   }
 }

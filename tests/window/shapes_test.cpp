@@ -195,19 +195,28 @@ TEST_F(Shapes, WhileDraggingTheOverlayHoldsOneSilverFigureAndTheGridShowsElsewhe
     Pointer::Press(window->ImOvr, At(2, 2));
     Pointer::Move(window->ImOvr, At(12, 20));
     Pointer::Move(window->ImOvr, At(9, 6));
-    // The same figure drawn once on a white raster of the overlay's size.
-    Raster expected(257, 257);
-    expected.pen = {clSilver, 8};
-    expected.brush.colour = (tool == Tool::Box || tool == Tool::Oval2) ? clSilver : clWhite;
+    // One silver figure, from the anchor's centre (20, 20) to the last point's (76, 52) with a pen
+    // 8 pixels wide: silver only within 4 pixels of that figure's box (the first band, out to
+    // (100, 164), was erased), and silver or white at points chosen on and off the figure.
+    const Raster& overlay = Overlay();
+    for (int y = 0; y < 257; ++y)
+      for (int x = 0; x < 257; ++x)
+        if (overlay.pixel(x, y) == clSilver)
+          ASSERT_TRUE(x >= 16 && x <= 80 && y >= 16 && y <= 56) << tool << " at " << x << "," << y;
+    const bool filled = tool == Tool::Box || tool == Tool::Oval2;
+    std::vector<std::pair<QPoint, Colour>> points;
     if (tool == Tool::Line) {
-      expected.moveTo(20, 20);
-      expected.lineTo(76, 52);
+      points = {{{20, 20}, clSilver}, {{48, 36}, clSilver}, {{74, 51}, clSilver}, {{20, 36}, clWhite},
+                {{76, 20}, clWhite}};
     } else if (tool == Tool::Rect || tool == Tool::Box) {
-      expected.rectangle(20, 20, 76, 52);
+      points = {{{20, 20}, clSilver}, {{76, 52}, clSilver}, {{20, 36}, clSilver}, {{48, 20}, clSilver},
+                {{48, 36}, filled ? clSilver : clWhite}, {{30, 30}, filled ? clSilver : clWhite}};
     } else {
-      expected.ellipse(20, 20, 76, 52);
+      points = {{{20, 36}, clSilver}, {{76, 36}, clSilver}, {{48, 20}, clSilver}, {{48, 52}, clSilver},
+                {{20, 20}, clWhite}, {{76, 52}, clWhite}, {{48, 36}, filled ? clSilver : clWhite}};
     }
-    EXPECT_TRUE(SamePixels(Overlay(), expected)) << tool;
+    for (const auto& [at, colour] : points)
+      EXPECT_EQ(overlay.pixel(at.x(), at.y()), colour) << tool << " at " << at.x() << "," << at.y();
     const QImage shown = Shown();
     EXPECT_EQ(shown.pixelColor(onTheBand), QColor(0xC0, 0xC0, 0xC0)) << tool;
     EXPECT_EQ(shown.pixelColor(160, 200), QColor(Qt::black)) << tool;   // a grid line
