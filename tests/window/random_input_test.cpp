@@ -243,8 +243,11 @@ class Session {
       case 'F': {
         // A drag on the drawing loses its release: it ends cancelled, and the previews show the
         // cells. Any rubber band is gone either way.
-        refreshes = leftCaptured_ && (leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr);
-        leftCaptured_ = false;  // the drag's release, when it comes, belongs to no control
+        // (Focus given to another window takes nothing from a window that was not active: its
+        // drag goes on.)
+        const bool loses = e.kind == 'H' || w.isActiveWindow();
+        refreshes = loses && leftCaptured_ && (leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr);
+        if (loses) leftCaptured_ = false;  // the drag's release, when it comes, belongs to none
         if (e.kind == 'H') {
           w.hide();
         } else {
@@ -256,7 +259,7 @@ class Session {
         w.show();
         QApplication::setActiveWindow(&w);
         if (!QTest::qWaitForWindowExposed(&w)) return std::string("the window did not come back");
-        if (Broken broken = invariants::All(w, true)) return broken;
+        if (Broken broken = invariants::All(w, loses || held_ == Qt::NoButton)) return broken;
         break;
       }
     }
