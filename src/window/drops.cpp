@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <optional>
+#include <string>
 
 #include "pipeline/open_picture.h"
 #include "platform/application.h"
@@ -17,42 +18,39 @@
 
 namespace {
 
-std::optional<QString> DroppedPicture(const QMimeData* data) {
-  if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+// The file a drop would open, by its name's bytes, or nothing when the drop is refused.
+std::optional<std::string> DroppedPicture(const QMimeData* data) {
+  if (PointerButtonsHeld() || !data || !data->hasUrls() || data->urls().size() != 1)
+    return std::nullopt;
   const QUrl url = data->urls().front();
   if (!url.isLocalFile()) return std::nullopt;
   const QString path = url.toLocalFile();
-  const std::string extension = PictureExtension(QFile::encodeName(path).toStdString());
+  const std::string name = QFile::encodeName(path).toStdString();
+  const std::string extension = PictureExtension(name);
   if ((extension != ".ICO" && extension != ".BMP") || QFileInfo(path).isDir()) return std::nullopt;
-  return path;
-}
-
-bool Accepts(const QMimeData* data) {
-  return !PointerButtonsHeld() && DroppedPicture(data).has_value();
+  return name;
 }
 
 }  // namespace
 
+// A drag entering is a drag moving onto the window: the same answer.
 void TIconDraw::dragEnterEvent(QDragEnterEvent* event) {
-  if (Accepts(event->mimeData()))
-    event->acceptProposedAction();
-  else
-    event->ignore();
+  dragMoveEvent(event);
 }
 
 void TIconDraw::dragMoveEvent(QDragMoveEvent* event) {
-  if (Accepts(event->mimeData()))
+  if (DroppedPicture(event->mimeData()))
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void TIconDraw::dropEvent(QDropEvent* event) {
-  if (!Accepts(event->mimeData())) {
+  const std::optional<std::string> name = DroppedPicture(event->mimeData());
+  if (!name) {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
-  const QString path = *DroppedPicture(event->mimeData());
-  RunGuarded([&] { OpenFileAtStart(QFile::encodeName(path).toStdString()); });
+  RunGuarded([&] { OpenFileAtStart(*name); });
 }

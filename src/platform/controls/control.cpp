@@ -95,7 +95,7 @@ class PointerRouter : public QObject {
       if (decision_ && decision_->serial == serial) {
         const QPointer<QWidget> target = std::exchange(decision_, std::nullopt)->target;
         // A press Qt keeps back is the first half of a double click, delivered as one.
-        if (target && !IsPress(event->type())) Send(target, mouse);
+        if (target && !IsPress(event->type())) Send(target, mouse, mouse->globalPosition());
       }
       return true;
     }
@@ -120,9 +120,6 @@ class PointerRouter : public QObject {
     QPointer<QWidget> target;
   };
 
-  static void Send(QWidget* target, const QMouseEvent* mouse) {
-    Send(target, mouse, mouse->globalPosition());
-  }
   static void Send(QWidget* target, const QMouseEvent* mouse, QPointF global) {
     QMouseEvent routed(mouse->type(), target->mapFromGlobal(global), mouse->scenePosition(), global,
                        mouse->button(), mouse->buttons(), mouse->modifiers(),
