@@ -3,20 +3,53 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
+#include <ostream>
+#include <streambuf>
 
 #include "app/command_line.h"
 #include "window/icon_draw.h"
 #include "files/safe_file.h"
 #include "platform/application.h"
 #include "platform/controls/control.h"
+#include "platform/font_configuration.h"
+
+namespace {
+
+// Standard output or error as a stream. <iostream> would set up its streams at every start, the
+// editor's included, for the few runs that print help or a version.
+class StdioBuffer : public std::streambuf {
+ public:
+  explicit StdioBuffer(std::FILE* file) : file_(file) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    return std::fputc(c, file_) == EOF ? traits_type::eof() : c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    return static_cast<std::streamsize>(std::fwrite(text, 1, static_cast<std::size_t>(count), file_));
+  }
+  int sync() override { return std::fflush(file_) == 0 ? 0 : -1; }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
 
 int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   const StartRequest request =
       ParseStartArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
-  if (const std::optional<int> status = AnswerWithoutWindow(request, std::cout, std::cerr))
-    return *status;
+  if (request.action != StartRequest::Action::Run) {
+    StdioBuffer outBuffer(stdout), errBuffer(stderr);
+    std::ostream out(&outBuffer), err(&errBuffer);
+    const std::optional<int> status = AnswerWithoutWindow(request, out, err);
+    err.flush();
+    return status.value_or(0);
+  }
 
+  FontConfigurationReader fonts;
   IgnoreFileSizeLimitSignal();
   // The toolkit sees only the program's name: its own options (-reverse, -style, …) would change
   // the window. The environment variables it reads still apply.
@@ -24,6 +57,7 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   char* toolkitArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("icondraw"), nullptr};
   QApplication application(toolkitArgc, toolkitArgv);
   InstallPointerRouter();
+  fonts.Wait();
   TIconDraw IconDraw;
   IconDraw.show();
   // Once the loop runs, so that an error box stands over the shown window.

@@ -417,11 +417,19 @@ struct Disc {
 };
 constexpr std::array<Disc, 3> kDiscs{{{90, clRed}, {210, clLime}, {330, clBlue}}};
 
-bool DiscCovers(const Disc& disc, double x, double y) {
+struct DiscCentre {
+  double x, y;
+};
+
+DiscCentre CentreOf(const Disc& disc) {
   const double angle = disc.angleDegrees * std::numbers::pi / 180;
-  const double centreX = kTriangleCentreX + kDiscSpacing * std::cos(angle);
-  const double centreY = kTriangleCentreY - kDiscSpacing * std::sin(angle);
-  return std::hypot(x - centreX, y - centreY) <= kDiscRadius;
+  return {kTriangleCentreX + kDiscSpacing * std::cos(angle),
+          kTriangleCentreY - kDiscSpacing * std::sin(angle)};
+}
+
+bool DiscCovers(const DiscCentre& centre, double x, double y) {
+  const double dx = x - centre.x, dy = y - centre.y;
+  return dx * dx + dy * dy <= kDiscRadius * kDiscRadius;
 }
 
 }  // namespace
@@ -466,11 +474,13 @@ Raster FillGlyph() {
 IconImage WindowIconImage() {
   IconImage icon{Raster(kWindowIconSize, kWindowIconSize, clWhite),
                  Raster(kWindowIconSize, kWindowIconSize, clBlack)};
+  std::array<DiscCentre, kDiscs.size()> centres;
+  for (std::size_t i = 0; i < kDiscs.size(); ++i) centres[i] = CentreOf(kDiscs[i]);
   for (int y = 0; y < kWindowIconSize; ++y) {
     for (int x = 0; x < kWindowIconSize; ++x) {
       Colour light = clBlack;
-      for (const Disc& disc : kDiscs)
-        if (DiscCovers(disc, x + 0.5, y + 0.5)) light |= disc.light;
+      for (std::size_t i = 0; i < kDiscs.size(); ++i)
+        if (DiscCovers(centres[i], x + 0.5, y + 0.5)) light |= kDiscs[i].light;
       if (light == clBlack) continue;
       icon.mask.setPixel(x, y, clBlack);
       icon.colour.setPixel(x, y, light);

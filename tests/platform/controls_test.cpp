@@ -311,6 +311,38 @@ TEST(SpeedButton, ShowsItsFirstGlyphAndSpringsBack) {
     EXPECT_NE(face.pixelColor(olive), QColor(0x80, 0x80, 0x00)) << olive.x() << "," << olive.y();
 }
 
+TEST(SpeedButton, ANewGlyphReplacesTheOneOnTheFace) {
+  QWidget window;
+  auto* button = new TSpeedButton(&window);
+  button->setGeometry(0, 0, 40, 30);
+  button->SetGlyph(Raster(4, 4, clRed));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Raster glyph(4, 4, clOlive);
+  glyph.setPixel(1, 1, clBlue);
+  button->SetGlyph(glyph);
+  const QImage face = button->grab().toImage();
+  EXPECT_EQ(face.pixelColor(18 + 1, 13 + 1), QColor(0x00, 0x00, 0xFF));
+  EXPECT_EQ(face.pixelColor(18 + 2, 13 + 2), QColor(0xC0, 0xC0, 0xC0));  // olive left out
+}
+
+// A text's width is measured once and kept; it must follow every change of text and font.
+TEST(Label, ItsSizeFollowsItsCaptionAndItsFont) {
+  QWidget window;
+  auto* label = new TLabel(&window);
+  label->SetCaption("Rajz");
+  const int shortWidth = label->width();
+  label->SetCaption("Rajzolás színe");
+  const int longWidth = label->width();
+  EXPECT_GT(longWidth, shortWidth);
+  QFont larger = label->font();
+  larger.setPointSize(larger.pointSize() * 2);
+  label->setFont(larger);
+  EXPECT_GT(label->width(), longWidth * 3 / 2);
+  label->setFont(QFont());
+  EXPECT_EQ(label->width(), longWidth);
+}
+
 TEST(Image, DrawingWithoutAPictureGivesAWhiteRasterOfTheControlsSize) {
   QWidget window;
   auto* image = new TImage(&window);

@@ -11,11 +11,30 @@ const QColor kHighlight(0xFF, 0xFF, 0xFF);
 const QColor kShadow(0x80, 0x80, 0x80);
 const QColor kDarkShadow(0x00, 0x00, 0x00);
 constexpr int kSpacing = 4;  // between glyph and caption
+
+// The glyph as painted: its bottom-left pixel's colour is transparent.
+QImage ShownImage(const Raster& glyph) {
+  if (glyph.isEmpty()) return {};
+  const Colour transparent = glyph.pixel(0, glyph.height() - 1);
+  QImage image(glyph.width(), glyph.height(), QImage::Format_ARGB32);
+  for (int y = 0; y < glyph.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < glyph.width(); ++x) {
+      const Colour c = glyph.pixel(x, y);
+      const Colour shown = PaintableColour(c);
+      line[x] = c == transparent ? qRgba(0, 0, 0, 0)
+                                 : qRgb(RedOf(shown), GreenOf(shown), BlueOf(shown));
+    }
+  }
+  return image;
+}
+
 }  // namespace
 
 void TSpeedButton::SetGlyph(Raster glyph, int count) {
   glyph_ = std::move(glyph);
   glyphCount_ = std::max(count, 1);
+  shownImage_ = ShownImage(ShownGlyph());
   update();
 }
 
@@ -69,25 +88,16 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     painter.fillRect(r.width() - 2, 1, 1, r.height() - 2, kShadow);
   }
 
-  const Raster glyph = ShownGlyph();
   const int textWidth = caption_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption_);
-  const int groupWidth = glyph.width() + (textWidth > 0 ? kSpacing + textWidth : 0);
+  const int glyphWidth = shownImage_.width();
+  const int groupWidth = glyphWidth + (textWidth > 0 ? kSpacing + textWidth : 0);
   const int offset = down_ ? 1 : 0;
   const int left = (r.width() - groupWidth) / 2 + offset;
-  if (!glyph.isEmpty()) {
-    const Colour transparent = glyph.pixel(0, glyph.height() - 1);
-    QImage image(glyph.width(), glyph.height(), QImage::Format_ARGB32);
-    for (int y = 0; y < glyph.height(); ++y) {
-      for (int x = 0; x < glyph.width(); ++x) {
-        const Colour c = glyph.pixel(x, y);
-        image.setPixel(x, y, c == transparent ? qRgba(0, 0, 0, 0) : ToQColor(c).rgb());
-      }
-    }
-    painter.drawImage(left, (r.height() - glyph.height()) / 2 + offset, image);
-  }
+  if (!shownImage_.isNull())
+    painter.drawImage(left, (r.height() - shownImage_.height()) / 2 + offset, shownImage_);
   if (textWidth > 0) {
     painter.setPen(palette().color(QPalette::ButtonText));
-    const QRect textRect(left + glyph.width() + kSpacing, offset, textWidth, r.height());
+    const QRect textRect(left + glyphWidth + kSpacing, offset, textWidth, r.height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, caption_);
   }
 }

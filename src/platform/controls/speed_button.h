@@ -3,6 +3,8 @@
 // face) and, when it has one, a caption to the right of it, centred together.
 #pragma once
 
+#include <QImage>
+
 #include "platform/controls/control.h"
 #include "picture/raster.h"
 
@@ -30,6 +32,7 @@ class TSpeedButton : public Control {
  private:
   Raster glyph_;
   int glyphCount_ = 1;
+  QImage shownImage_;  // the shown glyph, made once for every paint
   QString caption_;
   bool pressed_ = false;  // left button held since a press on the button
   bool down_ = false;     // drawn sunken: pressed and the pointer over the button
