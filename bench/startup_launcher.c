@@ -1,8 +1,9 @@
 /* Starts a program on the X display named by DISPLAY and times, from just before the fork, the
  * first top-level window mapped and the first frame in which that window shows at least
  * THRESHOLD pure red pixels (the drawing). The frames are seen through X Damage events on every
- * top-level window as it is created; each event is stamped with CLOCK_MONOTONIC as it arrives,
- * before the window's pixels are read back and counted. One second after the map it reads the
+ * top-level window as it is created; the map is stamped with CLOCK_MONOTONIC as it arrives, and
+ * a frame with the time the server gives its Damage event (see EventTime); after each event the
+ * window's pixels are read back and counted. One second after the map it reads the
  * program's VmRSS, ends it, and prints "MAP_MS SHOWN_MS RSS_KIB".
  * Usage: startup_launcher THRESHOLD PROGRAM [ARGUMENTS...] */
 #define _GNU_SOURCE
@@ -11,6 +12,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -39,11 +41,24 @@ static long RedPixels(Display* display, Window window) {
                             ZPixmap);
   if (!image) return 0;
   long red = 0;
-  for (int y = 0; y < image->height; ++y)
+  const int direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  for (int y = 0; y < image->height; ++y) {
+    /* Read in place where the layout allows: XGetPixel per pixel took milliseconds for a window
+     * this size, and events waited behind it. */
+    const uint32_t* row = (const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
     for (int x = 0; x < image->width; ++x)
-      if ((XGetPixel(image, x, y) & 0xFFFFFF) == 0xFF0000) ++red;
+      if (((direct ? row[x] : XGetPixel(image, x, y)) & 0xFFFFFF) == 0xFF0000) ++red;
+  }
   XDestroyImage(image);
   return red;
+}
+
+/* The server's time of an event, in our clock's milliseconds: Xvfb stamps events with
+ * CLOCK_MONOTONIC in whole milliseconds, so the stamp is taken when the frame reached the
+ * screen, whatever the launcher was doing then. A server on another clock gets the arrival. */
+static double EventTime(Time stamp, double arrival) {
+  const double server = (double)stamp + 0.5;
+  return server <= arrival + 1 && server > arrival - 1000 ? server : arrival;
 }
 
 static long ResidentKiB(pid_t pid) {
@@ -108,7 +123,7 @@ int main(int argc, char** argv) {
       XDamageNotifyEvent* damage = (XDamageNotifyEvent*)&event;
       XDamageSubtract(display, damage->damage, None, None);
       if (shown < 0 && damage->drawable == top && RedPixels(display, top) >= threshold)
-        shown = at;
+        shown = EventTime(damage->timestamp, at);
     }
   }
   const long rss = ResidentKiB(child);

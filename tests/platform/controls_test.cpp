@@ -326,7 +326,7 @@ TEST(SpeedButton, ANewGlyphReplacesTheOneOnTheFace) {
   EXPECT_EQ(face.pixelColor(18 + 2, 13 + 2), QColor(0xC0, 0xC0, 0xC0));  // olive left out
 }
 
-// A text's width is measured once and kept; it must follow every change of text and font.
+// An auto-sized label takes the size of its caption in its font, after every change of either.
 TEST(Label, ItsSizeFollowsItsCaptionAndItsFont) {
   QWidget window;
   auto* label = new TLabel(&window);

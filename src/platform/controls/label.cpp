@@ -3,43 +3,33 @@
 #include <QEvent>
 #include <QPainter>
 
-void MeasuredCaption::Set(const QString& text) {
-  text_ = text;
-  measured_.reset();
-}
-
-int MeasuredCaption::Width(const QFont& font) const {
-  if (!measured_ || measured_->first != font)
-    measured_.emplace(font, QFontMetrics(font).horizontalAdvance(text_));
-  return measured_->second;
-}
-
 namespace {
 
 // The layout gives fixed-size texts the width they take in the narrow font they were laid out
 // for; where this system's font is wider, the text is condensed to fit rather than cut off.
 void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment,
-                    const MeasuredCaption& caption) {
+                    const QString& text) {
   QFont font = painter.font();
-  const int natural = caption.Width(font);
+  const int natural = QFontMetrics(font).horizontalAdvance(text);
   if (natural > box.width() && natural > 0) {
     font.setStretch(std::max(50, box.width() * 100 / natural));
     painter.setFont(font);
   }
-  painter.drawText(box, alignment | Qt::AlignTop, caption.Text());
+  painter.drawText(box, alignment | Qt::AlignTop, text);
 }
 
 }  // namespace
 
 void TLabel::SetCaption(const QString& caption) {
-  caption_.Set(caption);
+  caption_ = caption;
   FitToText();
   update();
 }
 
 void TLabel::FitToText() {
   if (!AutoSize) return;
-  resize(caption_.Width(font()), fontMetrics().height());
+  const QFontMetrics metrics = fontMetrics();
+  resize(metrics.horizontalAdvance(caption_), metrics.height());
 }
 
 void TLabel::changeEvent(QEvent* event) {
@@ -55,7 +45,7 @@ void TLabel::paintEvent(QPaintEvent*) {
 }
 
 void TStaticText::SetCaption(const QString& caption) {
-  caption_.Set(caption);
+  caption_ = caption;
   update();
 }
 

@@ -2,30 +2,14 @@
 // paints its parent's colour behind it; a transparent label paints no background.
 #pragma once
 
-#include <QFont>
-#include <optional>
-#include <utility>
-
 #include "platform/controls/control.h"
-
-// A caption and its width, measured once per font: measuring shapes the whole text again.
-class MeasuredCaption {
- public:
-  void Set(const QString& text);
-  const QString& Text() const { return text_; }
-  int Width(const QFont& font) const;
-
- private:
-  QString text_;
-  mutable std::optional<std::pair<QFont, int>> measured_;
-};
 
 class TLabel : public Control {
  public:
   explicit TLabel(QWidget* parent) : Control(parent) {}
 
   void SetCaption(const QString& caption);
-  QString Caption() const { return caption_.Text(); }
+  QString Caption() const { return caption_; }
 
   bool AutoSize = true;
   bool Transparent = false;
@@ -37,7 +21,7 @@ class TLabel : public Control {
 
  private:
   void FitToText();
-  MeasuredCaption caption_;
+  QString caption_;
 };
 
 // TStaticText: a child window showing one line of text on its parent's colour.
@@ -46,12 +30,12 @@ class TStaticText : public Control {
   explicit TStaticText(QWidget* parent) : Control(parent) {}
 
   void SetCaption(const QString& caption);
-  QString Caption() const { return caption_.Text(); }
+  QString Caption() const { return caption_; }
   Qt::Alignment Alignment = Qt::AlignHCenter;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  MeasuredCaption caption_;
+  QString caption_;
 };
