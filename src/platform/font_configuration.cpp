@@ -2,7 +2,15 @@
 
 #include <fontconfig/fontconfig.h>
 
-FontConfigurationReader::FontConfigurationReader() : thread_([] { FcInit(); }) {}
+#include <system_error>
+
+FontConfigurationReader::FontConfigurationReader() {
+  try {
+    thread_ = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the toolkit reads the configuration when the first text needs it.
+  }
+}
 
 void FontConfigurationReader::Wait() {
   if (thread_.joinable()) thread_.join();
