@@ -205,9 +205,13 @@ class PointerRouter : public QObject {
 
 }  // namespace
 
-QColor ToQColor(Colour colour) {
+QRgb ToQRgb(Colour colour) {
   const Colour c = PaintableColour(colour);
-  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+  return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+QColor ToQColor(Colour colour) {
+  return QColor(ToQRgb(colour));
 }
 
 void InstallPointerRouter() {

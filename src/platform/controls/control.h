@@ -39,6 +39,8 @@ using MouseButtonHandler = std::function<void(MouseButton, ShiftState, int x, in
 using MouseMoveHandler = std::function<void(ShiftState, int x, int y)>;
 using ClickHandler = std::function<void()>;
 
+// A colour as the toolkit paints it, opaque.
+QRgb ToQRgb(Colour colour);
 QColor ToQColor(Colour colour);
 
 // Puts the pointer rules above in force for the application's windows that hold controls. Called

@@ -21,9 +21,7 @@ QImage ShownImage(const Raster& glyph) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < glyph.width(); ++x) {
       const Colour c = glyph.pixel(x, y);
-      const Colour shown = PaintableColour(c);
-      line[x] = c == transparent ? qRgba(0, 0, 0, 0)
-                                 : qRgb(RedOf(shown), GreenOf(shown), BlueOf(shown));
+      line[x] = c == transparent ? qRgba(0, 0, 0, 0) : ToQRgb(c);
     }
   }
   return image;
