@@ -9,6 +9,15 @@ tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev libfontco
   desktop-file-utils appstream dpkg-dev file groff-base
 export QT_QPA_PLATFORM=offscreen
 
+# --- The layers' direction -------------------------------------------------------------------
+# Every include of src/ runs down the layers (no higher layer, no "../")...
+tools/check-layers.sh
+# ...and no call does: each layer as a shared library, linked with --no-undefined against the
+# layers below it alone, so that a call up the layers (through a local extern too) fails to link.
+cmake -S . -B build/layers -G Ninja -DICONDRAW_SHARED_LAYERS=ON -DICONDRAW_TESTS=OFF \
+  -DICONDRAW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
+cmake --build build/layers --target icondraw icondraw-convert
+
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DICONDRAW_GUI=OFF \
   -DICONDRAW_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null

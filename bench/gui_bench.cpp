@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "window/icon_draw.h"
+#include "platform/controls/pointer_router.h"
 #include "picture/composition.h"
 #include "codecs/icon_file.h"
 #include "platform/dialogs.h"

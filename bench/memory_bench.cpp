@@ -15,6 +15,7 @@
 #include "codecs/icon_file.h"
 #include "picture/composition.h"
 #include "platform/controls/control.h"
+#include "platform/controls/pointer_router.h"
 #include "platform/dialogs.h"
 #include "platform/system_metrics.h"
 #include "window/icon_draw.h"

@@ -1,16 +1,16 @@
-// libFuzzer entry for the bitmap reader: any bytes give a picture or a PlatformError.
+// libFuzzer entry for the bitmap reader: any bytes give a picture or a FileError.
 #include <cstddef>
 #include <cstdint>
 
 #include "codecs/bitmap_reader.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemorySource source({data, size});
   try {
     ReadBitmap(source);            // the corner Open takes
     ReadBitmap(source, 300, 300);  // the whole of small pictures
-  } catch (const PlatformError&) {
+  } catch (const FileError&) {
   }
   return 0;
 }

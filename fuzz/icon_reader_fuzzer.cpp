@@ -1,10 +1,10 @@
-// libFuzzer entry for the icon reader: any bytes give an icon or a PlatformError, and the icon
+// libFuzzer entry for the icon reader: any bytes give an icon or a FileError, and the icon
 // draws onto a raster.
 #include <cstddef>
 #include <cstdint>
 
 #include "codecs/icon_reader.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemorySource source({data, size});
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Icon icon = ReadIcon(source, {}, kTrueColourDisplay);
     Raster target(32, 32);
     DrawIconAt(target, 0, 0, icon);
-  } catch (const PlatformError&) {
+  } catch (const FileError&) {
   }
   return 0;
 }

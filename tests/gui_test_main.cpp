@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "platform/controls/control.h"
+#include "platform/controls/pointer_router.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",

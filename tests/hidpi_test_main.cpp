@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "platform/controls/control.h"
+#include "platform/controls/pointer_router.h"
 
 int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -9,7 +9,8 @@
 
 #include "app/command_line.h"
 #include "window/icon_draw.h"
-#include "files/safe_file.h"
+#include "platform/controls/pointer_router.h"
+#include "files/removal_on_signal.h"
 #include "platform/application.h"
 #include "platform/controls/control.h"
 #include "platform/font_configuration.h"

@@ -18,9 +18,9 @@
 #include "files/safe_folder_write.h"
 #include "picture/colour.h"
 #include "picture/composition.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 #include "pipeline/open_picture.h"
-#include "picture/texts.h"
+#include "files/file_messages.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ void WriteErrorLineOf(TextSink& sink, const std::exception_ptr& error,
                       const NameParts& batchPath = {}) {
   try {
     std::rethrow_exception(error);
-  } catch (const PlatformError& e) {
+  } catch (const FileError& e) {
     if (e.path().empty())
       WriteErrorLine(sink, e.what(), batchPath);
     else
@@ -314,7 +314,7 @@ bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
       lines.write(" is that of ");
       LastByteKept ending(lines);
       WriteQuotedName(ending, outcome.claimed->second);
-      lines.write(ErrorBoxAddsFullStop(ending.last()) ? ".\n" : "\n");
+      lines.write(MessageTakesFullStop(ending.last()) ? ".\n" : "\n");
     } else if (outcome.file == Outcome::kNoFile) {
       WriteErrorLineOf(lines, outcome.error, input);
     } else if (const std::exception_ptr& error = files[outcome.file].error) {

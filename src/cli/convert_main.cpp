@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/convert.h"
-#include "files/safe_file.h"
+#include "files/removal_on_signal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "cli/messages.h"
 
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 
 namespace {
 
@@ -14,12 +14,12 @@ class StringSink : public TextSink {
 
 }  // namespace
 
-void WriteErrorLine(TextSink& sink, const PlatformError& error) {
+void WriteErrorLine(TextSink& sink, const FileError& error) {
   if (error.lead().empty()) return WriteErrorLine(sink, error.what());
   sink.write(kLead);
   WriteWithControlsEscaped(sink, error.lead());
   WriteQuotedName(sink, error.path());
-  sink.write(ErrorBoxAddsFullStop(error.what()) ? ".\n" : "\n");
+  sink.write(MessageTakesFullStop(error.what()) ? ".\n" : "\n");
 }
 
 void WriteErrorLine(TextSink& sink, std::string_view message, const NameParts& path) {
@@ -29,10 +29,10 @@ void WriteErrorLine(TextSink& sink, std::string_view message, const NameParts& p
     sink.write(": ");
   }
   WriteWithControlsEscaped(sink, message);
-  sink.write(ErrorBoxAddsFullStop(message) ? ".\n" : "\n");
+  sink.write(MessageTakesFullStop(message) ? ".\n" : "\n");
 }
 
-std::string ErrorLine(const PlatformError& error) {
+std::string ErrorLine(const FileError& error) {
   StringSink sink;
   WriteErrorLine(sink, error);
   return sink.text;

@@ -7,16 +7,16 @@
 
 #include "files/shown_names.h"
 
-class PlatformError;
+class FileError;
 
 // "icondraw-convert: <message>\n" with the error box's full stop and the path quoted.
-std::string ErrorLine(const PlatformError& error);
+std::string ErrorLine(const FileError& error);
 std::string ErrorLine(const std::string& message);
 
 // The same lines written to `sink` without taking memory, so that a batch that has run out of
 // it can still name each file it could not convert. `path`, when given, leads the message:
 // "icondraw-convert: <path>: <message>".
-void WriteErrorLine(TextSink& sink, const PlatformError& error);
+void WriteErrorLine(TextSink& sink, const FileError& error);
 void WriteErrorLine(TextSink& sink, std::string_view message, const NameParts& path = {});
 
 // "icondraw-convert: <problem>" and the hint to --help, for bad arguments.

@@ -18,8 +18,7 @@
 #include "codecs/byte_cursor.h"
 #include "codecs/dib.h"
 #include "codecs/dib_header.h"
-#include "picture/texts.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 
 namespace {
 
@@ -100,9 +99,9 @@ std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b) {
 
 BitmapLayout ReadBitmapLayout(ByteSource& source) {
   const std::uint64_t fileSize = source.size();
-  if (fileSize == 0) throw PlatformError(kBitmapNotValid);
+  if (fileSize == 0) throw FileError(kBitmapNotValid);
   const BitmapFileHeader file = ReadFileHeader(source);
-  if (file.signature != 0x4D42) throw PlatformError(kBitmapNotValid);
+  if (file.signature != 0x4D42) throw FileError(kBitmapNotValid);
 
   const auto sizeBytes = ReadExactly(source, kFileHeaderSize, 4, kStreamReadError);
   const std::uint32_t headerSize = ByteCursor(sizeBytes, kStreamReadError).u32();
@@ -111,16 +110,16 @@ BitmapLayout ReadBitmapLayout(ByteSource& source) {
   if (headerSize == kCoreHeaderSize) {
     info = ReadCoreHeader(source);
   } else if (headerSize < DibInfoHeader::kSize) {
-    throw PlatformError(kBitmapNotValid);
+    throw FileError(kBitmapNotValid);
   } else {
-    if (headerSize > fileSize - kFileHeaderSize) throw PlatformError(kStreamReadError);
+    if (headerSize > fileSize - kFileHeaderSize) throw FileError(kStreamReadError);
     const auto bytes = ReadExactly(source, kFileHeaderSize, std::min<std::uint32_t>(headerSize, 52),
                                    kStreamReadError);
     ByteCursor in(bytes, kStreamReadError);
     info = ReadDibInfoHeader(in);
     if (HasMasksInside(headerSize)) masks = ReadMasks(in);
   }
-  if (info.planes != 1) throw PlatformError(kBitmapNotValid);
+  if (info.planes != 1) throw FileError(kBitmapNotValid);
 
   std::uint64_t tableOffset = kFileHeaderSize + headerSize;
   if (headerSize == DibInfoHeader::kSize && info.compression == kCompressionBitFields &&
@@ -134,7 +133,7 @@ BitmapLayout ReadBitmapLayout(ByteSource& source) {
   const bool core = headerSize == kCoreHeaderSize;
   const std::uint32_t tableSize =
       info.coloursUsed != 0 ? info.coloursUsed : FullColourTableSize(info.bitsPerPixel);
-  if (tableSize > kMaxColourTable) throw PlatformError(kBitmapNotValid);
+  if (tableSize > kMaxColourTable) throw FileError(kBitmapNotValid);
   const std::size_t entrySize = core ? 3 : 4;
   const auto tableBytes = ReadExactly(source, tableOffset, tableSize * entrySize, kStreamReadError);
   std::vector<Colour> palette;
@@ -147,9 +146,9 @@ BitmapLayout ReadBitmapLayout(ByteSource& source) {
   // Checks that the platform makes when it creates the picture, after the whole file is read.
   if (info.width <= 0 || info.height == 0 || info.height == INT_MIN ||
       !IsSupportedDepth(info.bitsPerPixel) || !IsSupportedCompression(info, masks.has_value()))
-    throw PlatformError(kBitmapNotValid);
+    throw FileError(kBitmapNotValid);
   if (info.compression != kCompressionBitFields) masks = DefaultColourMasks(info.bitsPerPixel);
-  if (MasksOverlap(*masks)) throw PlatformError(kBitmapNotValid);
+  if (MasksOverlap(*masks)) throw FileError(kBitmapNotValid);
 
   BitmapLayout layout;
   layout.width = static_cast<std::uint64_t>(info.width);

@@ -21,6 +21,6 @@ struct BitmapLayout {
 };
 
 // Reads the file header, the info header, the masks and the colour table, and checks that the
-// picture is one this reader can make. Throws PlatformError with "Stream read error" or
+// picture is one this reader can make. Throws FileError with "Stream read error" or
 // "Bitmap image is not valid".
 BitmapLayout ReadBitmapLayout(ByteSource& source);

@@ -1,12 +1,12 @@
 // Little-endian reads from a span of bytes, checked against its end. Reading past the end throws
-// PlatformError with the message the cursor was made with, never reads outside the span.
+// FileError with the message the cursor was made with, never reads outside the span.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 
 class ByteCursor {
  public:
@@ -42,7 +42,7 @@ class ByteCursor {
 
  private:
   void need(std::size_t count) const {
-    if (count > remaining()) throw PlatformError(shortMessage_);
+    if (count > remaining()) throw FileError(shortMessage_);
   }
 
   std::span<const std::uint8_t> bytes_;

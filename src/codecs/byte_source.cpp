@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 
 void ByteSource::readMany(std::span<ReadRequest> requests) {
   for (ReadRequest& request : requests)
@@ -20,8 +20,8 @@ std::size_t MemorySource::readAt(std::uint64_t offset, std::span<std::uint8_t> o
 std::vector<std::uint8_t> ReadExactly(ByteSource& source, std::uint64_t offset, std::uint64_t count,
                                       const char* shortMessage) {
   const std::uint64_t size = source.size();
-  if (offset > size || count > size - offset) throw PlatformError(shortMessage);
+  if (offset > size || count > size - offset) throw FileError(shortMessage);
   std::vector<std::uint8_t> bytes(count);
-  if (source.readAt(offset, bytes) != count) throw PlatformError(shortMessage);
+  if (source.readAt(offset, bytes) != count) throw FileError(shortMessage);
   return bytes;
 }

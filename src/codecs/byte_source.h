@@ -39,7 +39,7 @@ class MemorySource : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
-// The `count` bytes at `offset`, or PlatformError(shortMessage) when the source ends before
+// The `count` bytes at `offset`, or FileError(shortMessage) when the source ends before
 // them. The check comes before the allocation, so `count` never costs more than the source has.
 std::vector<std::uint8_t> ReadExactly(ByteSource& source, std::uint64_t offset, std::uint64_t count,
                                       const char* shortMessage);

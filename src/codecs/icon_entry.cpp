@@ -23,8 +23,7 @@
 #include "codecs/dib_pixels.h"
 #include "codecs/icon_scaler.h"
 #include "codecs/png_codec.h"
-#include "picture/texts.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ bool IsIconDepth(int bits) {
 }
 
 void Check(bool condition) {
-  if (!condition) throw PlatformError(kIconNotValid);
+  if (!condition) throw FileError(kIconNotValid);
 }
 
 // A width or height byte of a directory entry.

@@ -29,6 +29,6 @@ inline IconDirEntry ReadIconDirEntry(ByteCursor& in) {
   return e;
 }
 
-// The entry's image as a mask and colour image of `size`. Throws PlatformError("Icon image is
+// The entry's image as a mask and colour image of `size`. Throws FileError("Icon image is
 // not valid") for an image this reader does not take.
 IconImage ReadIconEntryImage(ByteSource& source, const IconDirEntry& entry, IconSize size);

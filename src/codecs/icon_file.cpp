@@ -5,8 +5,7 @@
 
 #include "codecs/dib.h"
 #include "codecs/little_endian_writer.h"
-#include "picture/platform_error.h"
-#include "picture/texts.h"
+#include "codecs/file_error.h"
 
 namespace {
 
@@ -118,6 +117,6 @@ std::vector<std::uint8_t> EncodeIconFile(const IconImage& image) {
 }
 
 std::vector<std::uint8_t> IconFileImage(const Icon& icon) {
-  if (!icon.isValid()) throw PlatformError(kIconNotValid);
+  if (!icon.isValid()) throw FileError(kIconNotValid);
   return EncodeIconFile(icon.image());
 }

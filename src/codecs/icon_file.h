@@ -26,6 +26,6 @@ std::uint8_t NearestPaletteIndex(Colour colour);
 // The exact icon-file bytes for an icon image.
 std::vector<std::uint8_t> EncodeIconFile(const IconImage& image);
 
-// The icon's file image. Throws PlatformError("Icon image is not valid") for an icon that holds
+// The icon's file image. Throws FileError("Icon image is not valid") for an icon that holds
 // no image.
 std::vector<std::uint8_t> IconFileImage(const Icon& icon);

@@ -9,8 +9,7 @@
 
 #include "codecs/byte_cursor.h"
 #include "codecs/icon_entry.h"
-#include "picture/texts.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ Icon ReadIcon(ByteSource& source, IconSize size, std::uint16_t displayColourCoun
   header.type = in.u16();
   header.imageCount = in.u16();
   if (header.type == kTypeStock) return StockApplicationIcon(size);
-  if (header.type != kTypeIcon || header.imageCount == 0) throw PlatformError(kIconNotValid);
+  if (header.type != kTypeIcon || header.imageCount == 0) throw FileError(kIconNotValid);
 
   const auto directory = ReadExactly(source, IconFileHeader::kSize,
                                      IconDirEntry::kSize * header.imageCount, kIconNotValid);

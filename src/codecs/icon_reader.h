@@ -19,7 +19,7 @@ std::size_t ChooseIconEntry(std::span<const std::uint16_t> colourCounts,
 constexpr std::uint16_t kTrueColourDisplay = 1;
 
 // Reads header, directory and the entry chosen against `displayColourCount`, converts it to
-// `size` and returns the icon. Type 0: the stock application icon. Throws PlatformError with
+// `size` and returns the icon. Type 0: the stock application icon. Throws FileError with
 // "Stream read error" (fewer than 6 bytes) or "Icon image is not valid".
 Icon ReadIcon(ByteSource& source, IconSize size, std::uint16_t displayColourCount);
 

@@ -9,8 +9,8 @@
 #include <climits>
 #include <cstring>
 
-#include "picture/texts.h"
-#include "picture/platform_error.h"
+#include "files/file_messages.h"
+#include "codecs/file_error.h"
 
 std::size_t ReadFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
   std::size_t done = 0;
@@ -19,7 +19,7 @@ std::size_t ReadFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out)
     if (at < offset || at > static_cast<std::uint64_t>(INT64_MAX)) break;
     const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw PlatformError(kStreamReadError);
+    if (n < 0) throw FileError(kStreamReadError);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -32,7 +32,7 @@ FileSource::FileSource(const std::string& path) {
   struct stat info {};
   if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     if (fd_ >= 0) ::close(fd_);
-    throw PlatformError(kCannotOpenFile, path);
+    throw FileError(kCannotOpenFile, path);
   }
   size_ = static_cast<std::uint64_t>(info.st_size);
 }

@@ -14,7 +14,7 @@
 // headers, tables and the pixels of a small file cost one read together.
 class FileSource : public ByteSource {
  public:
-  // Throws PlatformError("Cannot open file " + path) when the file cannot be opened for reading
+  // Throws FileError("Cannot open file " + path) when the file cannot be opened for reading
   // (missing, a folder, access denied). Anything but a regular file (a FIFO, a device) is
   // refused the same way, so that opening it can never block.
   explicit FileSource(const std::string& path);
@@ -23,7 +23,7 @@ class FileSource : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
 
   std::uint64_t size() const override { return size_; }
-  // Throw PlatformError("Stream read error") when the system reports a read failure.
+  // Throw FileError("Stream read error") when the system reports a read failure.
   std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
   // The requests beyond the head, in file order; those that lie within kNearby bytes of each
   // other are served by one read of the span that holds them, at most kMaxSpan bytes.
@@ -45,5 +45,5 @@ class FileSource : public ByteSource {
 
 // Reads up to out.size() bytes at `offset` with pread, again after an interruption or a short
 // read; returns how many it got (fewer only at the end of the file). Throws
-// PlatformError("Stream read error") when the system reports a failure.
+// FileError("Stream read error") when the system reports a failure.
 std::size_t ReadFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out);

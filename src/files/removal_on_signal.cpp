@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "files/safe_file.h"
 
 namespace {
 

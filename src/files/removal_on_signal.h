@@ -5,6 +5,14 @@
 
 #include <signal.h>
 
+// For a command-line program's main(): SIGINT, SIGTERM and SIGHUP remove the temporary files being
+// written before the process ends as the signal would. Signals ignored at start stay ignored.
+void RemoveUnfinishedFilesOnInterrupt();
+
+// For main(): a file size limit makes a write fail ("Stream write error") instead of ending the
+// process with SIGXFSZ.
+void IgnoreFileSizeLimitSignal();
+
 // Blocks SIGINT, SIGTERM and SIGHUP for its lifetime, so that a file and its registration
 // appear (or disappear) together.
 class SignalsHeld {

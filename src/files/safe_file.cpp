@@ -12,8 +12,8 @@
 
 #include "files/file_calls.h"
 #include "files/replacement.h"
-#include "picture/platform_error.h"
-#include "picture/texts.h"
+#include "codecs/file_error.h"
+#include "files/file_messages.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ class SafeWrite {
   }
 
  private:
-  [[noreturn]] void cannotCreate() { throw PlatformError(kCannotCreateFile, path_); }
-  [[noreturn]] static void writeError() { throw PlatformError(kStreamWriteError); }
+  [[noreturn]] void cannotCreate() { throw FileError(kCannotCreateFile, path_); }
+  [[noreturn]] static void writeError() { throw FileError(kStreamWriteError); }
 
   // The path of the file to write: `path_` itself, or the file a symbolic link names. The
   // system follows the link first, so that its loop limit and its protection of links in shared

@@ -23,16 +23,8 @@
 // fails part-way, the old content is written back when it can be; otherwise the file may hold part
 // of the new content.
 //
-// Throws PlatformError("Cannot create file " + path) when the file cannot be created or opened
-// for writing (no such folder, no permission, not a regular file) and PlatformError("Stream
+// Throws FileError("Cannot create file " + path) when the file cannot be created or opened
+// for writing (no such folder, no permission, not a regular file) and FileError("Stream
 // write error") when it cannot be written and flushed completely (disk full, size limit, I/O
 // error).
 void WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes);
-
-// For main(): a file size limit makes a write fail ("Stream write error") instead of ending the
-// process with SIGXFSZ.
-void IgnoreFileSizeLimitSignal();
-
-// For a command-line program's main(): SIGINT, SIGTERM and SIGHUP remove the temporary files being
-// written before the process ends as the signal would. Signals ignored at start stay ignored.
-void RemoveUnfinishedFilesOnInterrupt();

@@ -13,7 +13,7 @@
 #include "files/replacement.h"
 #include "files/safe_file.h"
 #include "files/shown_names.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
   const auto flush = [&] {
     for (Pending& waiting : pending) {
       if (::fsync(waiting.temporary->fd()) != 0) {
-        Fail(*waiting.file, [] { return PlatformError("Stream write error"); });
+        Fail(*waiting.file, [] { return FileError("Stream write error"); });
         waiting.temporary.reset();
       }
     }
@@ -100,7 +100,7 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
         renamed = true;
       else
         Fail(*waiting.file, [&] {
-          return PlatformError("Cannot create file ", PathInFolder(folder, waiting.file->name));
+          return FileError("Cannot create file ", PathInFolder(folder, waiting.file->name));
         });
       waiting.temporary.reset();
     }
@@ -150,12 +150,12 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
       }
       TemporaryFile& temporary = *replacement.temporary;
       if (!WriteAllAt(temporary.fd(), file.bytes)) {
-        Fail(file, [] { return PlatformError("Stream write error"); });
+        Fail(file, [] { return FileError("Stream write error"); });
         continue;
       }
       if (::fchmod(temporary.fd(), replacement.mode) != 0) {
         Fail(file,
-             [&] { return PlatformError("Cannot create file ", PathInFolder(folder, name)); });
+             [&] { return FileError("Cannot create file ", PathInFolder(folder, name)); });
         continue;
       }
       ::sync_file_range(temporary.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);

@@ -12,7 +12,7 @@ struct FileToWrite {
   std::string name;  // a name in the folder, no slash
   std::vector<std::uint8_t> bytes;
   // Set by WriteFilesSafely: null when the file was written, otherwise what WriteFileSafely
-  // would have thrown for it (a PlatformError, or std::bad_alloc when memory ran out).
+  // would have thrown for it (a FileError, or std::bad_alloc when memory ran out).
   std::exception_ptr error;
 };
 

@@ -1,6 +1,7 @@
 // Colour values as the editor stores them: 0x00BBGGRR, red in the low byte.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 using Colour = std::uint32_t;
@@ -34,6 +35,13 @@ constexpr Colour clBlue = 0xFF0000;
 constexpr Colour clFuchsia = 0xFF00FF;
 constexpr Colour clAqua = 0xFFFF00;
 constexpr Colour clWhite = 0xFFFFFF;
+
+// The standard 16 colours: the palette the user picks from, and the colour table of every icon
+// the editor writes, in that table's order.
+constexpr std::array<Colour, 16> kStandardPalette{
+    clBlack, clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clSilver,
+    clGray,  clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite,
+};
 
 // What reading a pixel outside a raster gives: equal to no colour a pixel can hold.
 constexpr Colour NoColour = 0xFFFFFFFF;

@@ -3,8 +3,7 @@
 #include "codecs/bitmap_reader.h"
 #include "codecs/icon_reader.h"
 #include "files/file_source.h"
-#include "picture/platform_error.h"
-#include "picture/texts.h"
+#include "codecs/file_error.h"
 
 namespace {
 // The drawing's 32 × 32 cells, one scratch pixel each.
@@ -41,7 +40,7 @@ OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColo
   } else if (extension == ".BMP") {
     opened.picture.draw(0, 0, LoadBitmapFile(path, kDrawingSize, kDrawingSize));
   } else {
-    throw PlatformError(kUnknownExtension + extension + ")");
+    throw FileError(kUnknownExtension + extension + ")");
   }
   return opened;
 }

@@ -15,6 +15,9 @@
 // named ".ico" thus has the extension ".ICO", and a dotless file in a folder "a.b" none.
 std::string PictureExtension(const std::string& path);
 
+// Followed by the extension found and ")".
+constexpr const char* kUnknownExtension = "Unknown picture file extension (";
+
 // What the system tells the icon reader: the standard icon size and the display's colour count.
 struct IconSystem {
   IconSize iconSize;
@@ -36,7 +39,7 @@ struct OpenedPicture {
 // `transparentColour`: an icon (".ICO") is drawn onto it at (0, 0) by its mask and colour image;
 // a bitmap's (".BMP") top-left pixels are copied onto it, and the cells a smaller bitmap does not
 // cover keep `transparentColour`. The file is read completely before anything is returned, and
-// nothing carries over from one call to the next. Throws the reader's PlatformError, or
+// nothing carries over from one call to the next. Throws the reader's FileError, or
 // "Unknown picture file extension (<extension>)" for any other extension, without opening the
 // file.
 OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,

@@ -38,15 +38,15 @@ void ShowErrorBoxText(const std::string& shown) {
 }  // namespace
 
 void ShowErrorBox(const std::string& message) {
-  ShowErrorBoxText(ErrorBoxText(message));
+  ShowErrorBoxText(WithFullStop(message));
 }
 
 // A file name is bytes: one that is not UTF-8, or holds control characters, is shown quoted and
 // escaped, as the converter shows it; the full stop follows the message as it is.
-void ShowErrorBox(const PlatformError& error) {
+void ShowErrorBox(const FileError& error) {
   if (error.path().empty()) return ShowErrorBox(error.what());
   ShowErrorBoxText(error.lead() + ReadableName(error.path()) +
-                   (ErrorBoxAddsFullStop(error.what()) ? "." : ""));
+                   (MessageTakesFullStop(error.what()) ? "." : ""));
 }
 
 void SetErrorBoxHook(ErrorBoxHook hook) {

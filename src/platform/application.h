@@ -1,4 +1,4 @@
-// The error box and the guard every event handler runs in. An exception (a PlatformError,
+// The error box and the guard every event handler runs in. An exception (a FileError,
 // exhausted memory, or any other) ends the handler; the box shows its message with the
 // full-stop rule, the application's title as caption, the critical icon and one OK button; the
 // window carries on.
@@ -10,13 +10,15 @@
 #include <new>
 #include <string>
 
-#include "picture/platform_error.h"
-#include "picture/texts.h"
+#include "codecs/file_error.h"
 
 // The application's title, which the program never sets: the program file's name without its
 // folder, cut at its first full stop, every character after the first in lower case.
 QString ApplicationTitleFromPath(const QString& programPath);
 QString ApplicationTitle();
+
+// What the box says when memory ran out.
+constexpr const char* kOutOfResources = "Out of system resources";
 
 void ShowErrorBox(const std::string& message);
 
@@ -24,14 +26,14 @@ void ShowErrorBox(const std::string& message);
 using ErrorBoxHook = std::function<void(const QString& caption, const QString& text)>;
 void SetErrorBoxHook(ErrorBoxHook hook);
 
-// The box for a platform error: its path, if it has one, shown readably (ReadableName).
-void ShowErrorBox(const PlatformError& error);
+// The box for a file error: its path, if it has one, shown readably (ReadableName).
+void ShowErrorBox(const FileError& error);
 
 template <typename Handler>
 void RunGuarded(Handler&& handler) {
   try {
     handler();
-  } catch (const PlatformError& error) {
+  } catch (const FileError& error) {
     ShowErrorBox(error);
   } catch (const std::bad_alloc&) {
     ShowErrorBox(kOutOfResources);

@@ -14,6 +14,7 @@
 
 #include "pipeline/open_picture.h"
 #include "platform/application.h"
+#include "platform/controls/pointer_router.h"
 #include "window/icon_draw.h"
 
 namespace {

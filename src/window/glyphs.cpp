@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "codecs/dib.h"
+#include "picture/colour.h"
 
 namespace {
 

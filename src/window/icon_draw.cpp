@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "picture/texts.h"
+#include "window/texts.h"
 #include "window/app_icon.h"
 #include "window/glyphs.h"
 

@@ -39,7 +39,7 @@ class TIconDraw : public QWidget {
 
   const EditorState& State() const { return state_; }
   // Opens a file named on the command line as Open does after its dialog (a failure throws the
-  // reader's PlatformError); the dialog then starts from that file's full path. The name is
+  // reader's FileError); the dialog then starts from that file's full path. The name is
   // bytes, opened as it is, whether or not it is UTF-8.
   void OpenFileAtStart(const std::string& path);
   // The scrolled client area that holds the controls.

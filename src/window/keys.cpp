@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include "platform/application.h"
+#include "platform/controls/pointer_router.h"
 #include "window/icon_draw.h"
 
 void TIconDraw::WireKeys() {

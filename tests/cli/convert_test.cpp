@@ -30,7 +30,7 @@
 #include "codecs/dib.h"
 #include "codecs/icon_file.h"
 #include "picture/composition.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 #include "support/accounts.h"
 #include "pipeline/open_picture.h"
 #include "support/captured_console.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "codecs/bitmap_reader.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -217,7 +217,7 @@ TEST_P(BmpSuite, GivesWhatTheRulesGive) {
     try {
       ReadSuiteFile(path, kWhole, kWhole);
       FAIL() << "read without error";
-    } catch (const PlatformError& e) {
+    } catch (const FileError& e) {
       EXPECT_STREQ(e.what(), "Bitmap image is not valid");
     }
     return;

@@ -14,7 +14,7 @@
 #include "picture/composition.h"
 #include "codecs/dib.h"
 #include "pipeline/icon_save.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -163,7 +163,7 @@ TEST(IconFileImage, AnIconWithoutAnImageIsNotValid) {
   try {
     IconFileImage(Icon{});
     FAIL() << "no error";
-  } catch (const PlatformError& e) {
+  } catch (const FileError& e) {
     EXPECT_STREQ(e.what(), "Icon image is not valid");
   }
 }

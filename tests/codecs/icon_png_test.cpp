@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/dib.h"
+#include "picture/colour.h"
 #include "reader_test_support.h"
 #include "support/file_builders.h"
 #include "support/png_builder.h"
@@ -207,7 +207,7 @@ std::string ReadMessage(const Bytes8& bytes) {
                                           std::uint16_t display = kTrueColourDisplay) {
   try {
     return SameIcon(Read(file, size, display), Read(twin, size, display));
-  } catch (const PlatformError& e) {
+  } catch (const FileError& e) {
     return ::testing::AssertionFailure() << e.what();
   }
 }

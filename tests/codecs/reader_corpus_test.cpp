@@ -1,5 +1,5 @@
 // The fuzz seeds and the BMP Suite fed to both readers, and valid files cut at every length:
-// each gives a picture or a PlatformError, never a crash or another exception. Run under the
+// each gives a picture or a FileError, never a crash or another exception. Run under the
 // sanitizers (the fuzz build) this also checks that nothing is read outside the data.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "codecs/bitmap_reader.h"
 #include "codecs/icon_reader.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -17,19 +17,19 @@ namespace {
 const std::filesystem::path kTestData = ICONDRAW_TEST_DATA;
 const std::filesystem::path kSeeds = kTestData.parent_path().parent_path() / "fuzz" / "corpus";
 
-// Feeds `bytes` to both readers; false when one of them throws anything but a PlatformError.
+// Feeds `bytes` to both readers; false when one of them throws anything but a FileError.
 bool BothReadersCope(const std::vector<std::uint8_t>& bytes) {
   MemorySource source(bytes);
   try {
     ReadBitmap(source);
-  } catch (const PlatformError&) {
+  } catch (const FileError&) {
   } catch (...) {
     return false;
   }
   try {
     Raster target(32, 32);
     DrawIconAt(target, 0, 0, ReadIcon(source, {}, kTrueColourDisplay));
-  } catch (const PlatformError&) {
+  } catch (const FileError&) {
   } catch (...) {
     return false;
   }

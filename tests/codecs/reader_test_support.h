@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "codecs/byte_source.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 #include "picture/raster.h"
 
 namespace reader_test {
@@ -31,11 +31,11 @@ inline std::vector<std::string> Picture(const Raster& r, const std::map<char, Co
   return rows;
 }
 
-// The message of the PlatformError that `read` throws; "no error" when it throws none.
+// The message of the FileError that `read` throws; "no error" when it throws none.
 inline std::string MessageOf(const std::function<void()>& read) {
   try {
     read();
-  } catch (const PlatformError& e) {
+  } catch (const FileError& e) {
     return e.what();
   }
   return "no error";

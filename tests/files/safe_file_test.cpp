@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 #include "pipeline/icon_save.h"
 #include "support/accounts.h"
 #include "support/child_process.h"
@@ -34,7 +34,7 @@ Bytes Sample(std::size_t size, std::uint8_t seed) {
 std::string ErrorOf(const std::string& path, const Bytes& bytes) {
   try {
     WriteFileSafely(path, bytes);
-  } catch (const PlatformError& e) {
+  } catch (const FileError& e) {
     return e.what();
   }
   return "";
@@ -444,7 +444,7 @@ TEST(SaveIconFile, IconWithoutAnImageTouchesNoFile) {
     try {
       SaveIconFile(Icon{}, path);
       ADD_FAILURE() << "no error";
-    } catch (const PlatformError& e) {
+    } catch (const FileError& e) {
       EXPECT_STREQ(e.what(), "Icon image is not valid");
     }
   }

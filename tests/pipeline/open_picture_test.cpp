@@ -12,9 +12,9 @@
 
 #include "support/file_builders.h"
 #include "picture/composition.h"
-#include "codecs/dib.h"
+#include "picture/colour.h"
 #include "codecs/icon_file.h"
-#include "picture/platform_error.h"
+#include "codecs/file_error.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -56,7 +56,7 @@ Bytes SavedFile(const Raster& drawing, Colour transparent) {
 std::string ErrorOf(const std::string& path, Colour transparent = clWhite) {
   try {
     ReadPictureForOpen(path, transparent);
-  } catch (const PlatformError& e) {
+  } catch (const FileError& e) {
     return e.what();
   }
   return "";
@@ -141,7 +141,7 @@ TEST(ReadPictureForOpen, MissingIconNamesItsFullPath) {
   TemporaryFolder folder;
   const std::string path = folder / "missing.ico";
   EXPECT_EQ(ErrorOf(path), "Cannot open file " + path);
-  EXPECT_EQ(ErrorBoxText(ErrorOf(path)), "Cannot open file " + path + ".");
+  EXPECT_EQ(WithFullStop(ErrorOf(path)), "Cannot open file " + path + ".");
 }
 
 TEST(ReadPictureForOpen, ReaderErrorsComeThrough) {
@@ -279,7 +279,7 @@ TEST(LoadFiles, RealFilesAreReadAndThoseThatCannotBeOpenedReported) {
   const auto messageOf = [](const std::function<void()>& load) -> std::string {
     try {
       load();
-    } catch (const PlatformError& e) {
+    } catch (const FileError& e) {
       return e.what();
     }
     return "no error";

@@ -23,7 +23,7 @@ TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
       {"", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
+    EXPECT_EQ(WithFullStop(c.message), c.shown) << c.message;
 }
 
 TEST(ErrorBox, TitleIsTheProgramNameCutAtItsFirstStopWithTheRestInLowerCase) {
@@ -34,15 +34,15 @@ TEST(ErrorBox, TitleIsTheProgramNameCutAtItsFirstStopWithTheRestInLowerCase) {
   EXPECT_EQ(ApplicationTitle(), "gui_tests");
 }
 
-TEST(ErrorBox, GuardShowsPlatformErrorsExhaustedMemoryAndAnyOtherException) {
+TEST(ErrorBox, GuardShowsFileErrorsExhaustedMemoryAndAnyOtherException) {
   std::vector<std::string> texts;
   SetErrorBoxHook(
       [&](const QString&, const QString& text) { texts.push_back(text.toStdString()); });
   bool ranAfter = false;
-  RunGuarded([] { throw PlatformError("Icon image is not valid"); });
+  RunGuarded([] { throw FileError("Icon image is not valid"); });
   RunGuarded([] { throw std::bad_alloc(); });
   RunGuarded([] { throw std::runtime_error("Something else broke"); });
-  RunGuarded([] { throw PlatformError("Cannot open file ", "/tmp/caf\xE9.ico"); });
+  RunGuarded([] { throw FileError("Cannot open file ", "/tmp/caf\xE9.ico"); });
   RunGuarded([&] { ranAfter = true; });
   SetErrorBoxHook({});
   EXPECT_EQ(texts, (std::vector<std::string>{"Icon image is not valid.", "Out of system resources.",

@@ -271,7 +271,7 @@ TEST_F(ControlRules, AHandlerFailureShowsTheErrorBoxAndTheControlCarriesOn) {
   std::vector<QString> boxes;
   SetErrorBoxHook(
       [&](const QString& caption, const QString& text) { boxes.push_back(caption + "|" + text); });
-  below->OnClick = [] { throw PlatformError("Stream write error"); };
+  below->OnClick = [] { throw FileError("Stream write error"); };
   Pointer::Click(below, {3, 3});
   Pointer::Click(below, {3, 3});
   SetErrorBoxHook({});

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/dib.h"
+#include "picture/colour.h"
 
 namespace {
 

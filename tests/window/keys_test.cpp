@@ -115,7 +115,7 @@ TEST_F(Keys, TheKeysDoNothingWhileADialogOrTheErrorBoxIsOpen) {
 
   sawModal = false;
   whileModal();
-  RunGuarded([] { throw PlatformError("Stream read error"); });  // the real error box
+  RunGuarded([] { throw FileError("Stream read error"); });  // the real error box
   EXPECT_TRUE(sawModal);
   EXPECT_EQ(Cell(4, 4), clBlack);
 }

@@ -3,14 +3,14 @@
 //
 // - Only a left-button press captures: until its release the control gets every move and the
 //   release, wherever the pointer is (coordinates may be negative or beyond the size). The
-//   router in control.cpp is the one place that holds the capture.
+//   router in pointer_router.cpp is the one place that holds the capture.
 // - A capture whose window loses the pointer before the release ends as a cancelled gesture:
 //   OnCaptureLost instead of the release.
 // - Positions are floored to whole pixels, the same way for choosing the control and for its
 //   handlers.
 // - Without that capture every press, move and release goes to the control under the pointer,
 //   also while another button is held: a press with another button captures nothing.
-//   (Qt grabs the pointer for whichever button comes first; control.cpp routes around that.)
+//   (Qt grabs the pointer for whichever button comes first; the router routes around that.)
 // - A click is a left press and release over the control; it comes before that release's
 //   OnMouseUp.
 // - Every handler runs inside the error guard.
@@ -42,12 +42,6 @@ using ClickHandler = std::function<void()>;
 // A colour as the toolkit paints it, opaque.
 QRgb ToQRgb(Colour colour);
 QColor ToQColor(Colour colour);
-
-// Puts the pointer rules above in force for the application's windows that hold controls. Called
-// once, after the QApplication exists and before the first window shows.
-void InstallPointerRouter();
-// Whether a mouse button is held over a window that holds controls (a drag, a rubber band).
-bool PointerButtonsHeld();
 
 class Control : public QWidget {
   // Its own meta-object, so that a window can be asked whether it holds controls.

@@ -6,29 +6,9 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/controls/toolkit_image.h"
+
 namespace {
-
-// The screen value of a raster pixel: opaque, or fully transparent for white when white is
-// see-through.
-QRgb ScreenPixel(Colour c, bool whiteIsTransparent) {
-  return whiteIsTransparent && c == clWhite ? 0 : qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-void ConvertRows(const Raster& raster, QImage& image, const PixelBounds& bounds,
-                 bool whiteIsTransparent) {
-  for (int y = bounds.top; y < bounds.bottom; ++y) {
-    const Colour* from = raster.row(y);
-    auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = bounds.left; x < bounds.right; ++x)
-      to[x] = ScreenPixel(from[x], whiteIsTransparent);
-  }
-}
-
-QImage OpaqueImage(const Raster& raster) {
-  QImage image(raster.width(), raster.height(), QImage::Format_RGB32);
-  ConvertRows(raster, image, {0, 0, raster.width(), raster.height()}, false);
-  return image;
-}
 
 Colour FromQColor(const QColor& c) {
   return RGBColour(c.red(), c.green(), c.blue());
@@ -110,7 +90,9 @@ PixelBounds TImage::RefreshShownImage() {
                                        : QImage::Format_RGB32);
     changed = {0, 0, raster->width(), raster->height()};
   }
-  ConvertRows(*raster, shown_, changed, WhiteIsTransparent);
+  const bool whiteIsTransparent = WhiteIsTransparent;
+  WriteToolkitPixels(*raster, shown_, changed,
+                     [=](int, int, Colour c) { return whiteIsTransparent && c == clWhite; });
   return changed;
 }
 
@@ -133,6 +115,6 @@ void TImage::paintEvent(QPaintEvent* event) {
     // Drawn by its AND and XOR bits over the background that shows through it.
     Raster composed(icon->width(), icon->height(), FromQColor(ParentColour()));
     DrawIconAt(composed, 0, 0, *icon);
-    painter.drawImage(0, 0, OpaqueImage(composed));
+    painter.drawImage(0, 0, ToolkitImage(composed, [](int, int, Colour) { return false; }));
   }
 }

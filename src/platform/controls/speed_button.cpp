@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/controls/toolkit_image.h"
+
 namespace {
 // The face and the bevel of the classic 3-D look.
 const QColor kFace(0xC0, 0xC0, 0xC0);
@@ -16,15 +18,7 @@ constexpr int kSpacing = 4;  // between glyph and caption
 QImage ShownImage(const Raster& glyph) {
   if (glyph.isEmpty()) return {};
   const Colour transparent = glyph.pixel(0, glyph.height() - 1);
-  QImage image(glyph.width(), glyph.height(), QImage::Format_ARGB32);
-  for (int y = 0; y < glyph.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < glyph.width(); ++x) {
-      const Colour c = glyph.pixel(x, y);
-      line[x] = c == transparent ? qRgba(0, 0, 0, 0) : ToQRgb(c);
-    }
-  }
-  return image;
+  return ToolkitImage(glyph, [=](int, int, Colour c) { return c == transparent; });
 }
 
 }  // namespace

@@ -1,19 +1,7 @@
-// Every text the user can see, in one place: the messages of the error box (and of the
-// converter, before its full stop), and the window's title, captions, hints and file filters.
+// The window's own texts: its title, captions, hints, status line and file filters. (The
+// messages of the error box belong to the layers that throw them.)
 #pragma once
 
-// --- Messages -------------------------------------------------------------------------------
-constexpr const char* kCannotOpenFile = "Cannot open file ";      // followed by the path as given
-constexpr const char* kCannotCreateFile = "Cannot create file ";  // followed by the path
-constexpr const char* kStreamReadError = "Stream read error";
-constexpr const char* kStreamWriteError = "Stream write error";
-constexpr const char* kIconNotValid = "Icon image is not valid";
-constexpr const char* kBitmapNotValid = "Bitmap image is not valid";
-constexpr const char* kOutOfResources = "Out of system resources";
-// Followed by the extension found, upper-cased, and ")".
-constexpr const char* kUnknownExtension = "Unknown picture file extension (";
-
-// --- The window -------------------------------------------------------------------------------
 namespace texts {
 constexpr const char* kTitle = "Vexal'Ikon-szerkesztője";
 // The status line ends with the project's address.

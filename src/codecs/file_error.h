@@ -1,0 +1,39 @@
+// A file that cannot be opened, read, decoded or written. The message is what the user is told:
+// the error box shows it, and the converter prints it after its name. The readers and writers
+// throw it with the messages below; the file layer adds its own (files/file_messages.h).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+constexpr const char* kStreamReadError = "Stream read error";
+constexpr const char* kIconNotValid = "Icon image is not valid";
+constexpr const char* kBitmapNotValid = "Bitmap image is not valid";
+
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  // A message that ends with a path ("Cannot create file " + path), kept apart so that the
+  // path can be shown quoted.
+  FileError(const std::string& lead, const std::string& path)
+      : std::runtime_error(lead + path), lead_(lead), path_(path) {}
+
+  const std::string& lead() const { return lead_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string lead_;
+  std::string path_;
+};
+
+// The one rule for ending a shown message, alike in the error box and on the converter's
+// terminal: a full stop follows when the message is not empty and its last character sorts
+// after "." (character code above 0x2E).
+inline bool MessageTakesFullStop(std::string_view message) {
+  return !message.empty() && static_cast<unsigned char>(message.back()) > 0x2E;
+}
+
+inline std::string WithFullStop(const std::string& message) {
+  return MessageTakesFullStop(message) ? message + "." : message;
+}
