@@ -291,10 +291,10 @@ struct Outcome {
 };
 
 // Converts every input into the output folder, as many files written together (with one wait
-// for the disk) as FilesWrittenTogether says. Messages keep the order of the inputs. Returns whether all were converted. Every
-// failure, running out of memory included, is reported for the input it concerns: the memory
-// for a group's outcomes is taken before the first input is read, and the messages are written
-// without taking any.
+// for the disk) as FilesWrittenTogether says. Messages keep the order of the inputs. Returns
+// whether all were converted. Every failure, running out of memory included, is reported for the
+// input it concerns: the memory for a group's outcomes is taken before the first input is read,
+// and the messages are written without taking any.
 bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
   std::map<std::string, std::string> inputOfOutput;
   std::vector<FileToWrite> files;

@@ -57,9 +57,9 @@ bool IsTemporary(const std::string& path) {
 
 // What the recorded calls show about the waits for the disk.
 struct Flushes {
-  int fileSystem = 0;        // syncfs
-  int temporaryFiles = 0;    // fsync of a temporary file
-  int folder = 0;            // fsync of the output folder
+  int fileSystem = 0;      // syncfs
+  int temporaryFiles = 0;  // fsync of a temporary file
+  int folder = 0;          // fsync of the output folder
   std::set<std::string> renamedTargets;
 };
 

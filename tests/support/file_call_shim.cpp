@@ -1,6 +1,6 @@
 // Stand-ins for the system's file calls, preloaded (LD_PRELOAD) into the converter by tests that
-// need a flush to fail, a write or flush to wait, or the order of the calls. ICONDRAW_TEST_FILE_CALLS
-// selects what they do:
+// need a flush to fail, a write or flush to wait, or the order of the calls.
+// ICONDRAW_TEST_FILE_CALLS selects what they do:
 //   "eio"                  every flush (fsync, fdatasync, syncfs) fails with EIO, as after a
 //                          disk error;
 //   "eio-for:TEXT"         syncfs fails with EIO, and so does the fsync of a file whose path
@@ -9,7 +9,6 @@
 //   "hold:OUT:IN"          the first pwrite writes one byte to descriptor OUT, then waits until
 //                          descriptor IN can be read (the test's signal that it may go on);
 //   "hold:OUT:IN:K"        the same at the K-th pwrite;
-//   "hold-fsync:OUT:IN:K"  the same at the K-th fsync;
 //   "hold-syncfs:OUT:IN:K" the same at the K-th syncfs.
 // Without the variable, all are the system's. When ICONDRAW_TEST_FILE_CALLS_LOG names a file,
 // each pwrite, fsync, fdatasync, syncfs, rename and renameat appends a line to it, in the order
@@ -94,8 +93,6 @@ int Failed(int error) {
 
 extern "C" int fsync(int fd) {
   static const auto system = System<int (*)(int)>("fsync");
-  static int calls = 0;
-  HoldIfAsked("hold-fsync:%d:%d:%d", calls);
   const char* lost = LostText();
   const int result = ModeIs("eio") || (lost && PathOf(fd).find(lost) != std::string::npos)
                          ? Failed(EIO)
