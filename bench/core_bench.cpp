@@ -1,6 +1,6 @@
-// The editor's work that needs no window: composition, the icon file, Save, Open of small and
-// very large files and of an icon holding a PNG image, and the raster operations behind a
-// rubber band and a fill.
+// The editor's work that needs no window: composition, the icon file, Save, the converter's
+// batch writing against single saves, Open of small and very large files and of an icon holding
+// a PNG image, and the raster operations behind a rubber band and a fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "codecs/icon_file.h"
+#include "files/safe_file.h"
+#include "files/safe_folder_write.h"
 #include "picture/composition.h"
 #include "picture/raster.h"
 #include "pipeline/icon_save.h"
@@ -86,6 +89,53 @@ void BM_SaveIconFile(benchmark::State& state) {
     SaveIconFile(Icon(image), path);
 }
 BENCHMARK(BM_SaveIconFile)->Unit(benchmark::kMicrosecond);
+
+// The converter's batch writing against single saves, in one process: N icon files written
+// into one folder (replacing those the previous iteration wrote) by WriteFilesSafely in groups
+// of FilesWrittenTogether() (one flush of the file system per group, one of the folder), and by
+// one WriteFileSafely each (a flush of each file and of the folder). Wall time: the waits for
+// the disk are the cost.
+std::vector<FileToWrite> IconFiles(int count) {
+  const std::vector<std::uint8_t> bytes =
+      EncodeIconFile(ComposeIconImage(Drawing(), clWhite, {32, 32}));
+  std::vector<FileToWrite> files;
+  for (int i = 0; i < count; ++i)
+    files.push_back({"icon" + std::to_string(i) + ".ico", bytes, nullptr});
+  return files;
+}
+
+std::string BatchFolder(const char* name) {
+  const fs::path folder = fs::temp_directory_path() / ("icondraw-bench-" + std::string(name));
+  fs::create_directories(folder);
+  return folder.string();
+}
+
+void BM_WriteFilesTogether(benchmark::State& state) {
+  const std::string folder = BatchFolder("together");
+  std::vector<FileToWrite> files = IconFiles(static_cast<int>(state.range(0)));
+  const std::size_t group = FilesWrittenTogether();
+  for (auto _ : state) {
+    for (std::size_t first = 0; first < files.size(); first += group)
+      WriteFilesSafely(folder,
+                       std::span(files).subspan(first, std::min(group, files.size() - first)));
+    for (const FileToWrite& file : files)
+      if (file.error) state.SkipWithError("a file was not written");
+  }
+  state.counters["files_per_s"] =
+      benchmark::Counter(double(state.iterations() * files.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WriteFilesTogether)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteFilesOneByOne(benchmark::State& state) {
+  const std::string folder = BatchFolder("one-by-one");
+  const std::vector<FileToWrite> files = IconFiles(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    for (const FileToWrite& file : files)
+      WriteFileSafely(PathInFolder(folder, file.name), file.bytes);
+  state.counters["files_per_s"] =
+      benchmark::Counter(double(state.iterations() * files.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WriteFilesOneByOne)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenSavedIcon(benchmark::State& state) {
   const std::string path =

@@ -3,14 +3,16 @@
 # benchmarks' CPU times (Google Benchmark, median of 3), our reader against Qt's QImageReader on
 # the same files, and the converter as a process against a C program doing the least a
 # conversion must (bench/floor.c), one file per process (to .ico and to .png) and 1000 files in
-# one process. Then the start-up against a bare Qt window (bench/startup) and the heap over a long
-# editing run (bench/memory_bench.cpp).
+# one process. Then the batch's waits for the disk (bench/batch_flush: 2000 files against the same
+# under eatmydata, and the flushes counted), the start-up against a bare Qt window (bench/startup)
+# and the heap over a long editing run (bench/memory_bench.cpp). Benchmarks that wait for the disk
+# report wall time (their names end in /real_time).
 # Usage: bench/run.sh [RUNS]   (RUNS process starts per program, default 500)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-500}
 build=build/bench
-tools/ensure-packages.sh libbenchmark-dev libx11-dev libxdamage-dev xvfb
+tools/ensure-packages.sh libbenchmark-dev libx11-dev libxdamage-dev xvfb eatmydata strace
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF \
   $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
 cmake --build "$build" --target core_bench gui_bench reader_bench floor_convert icondraw-convert \
@@ -65,11 +67,12 @@ def medians(name):
     for b in json.load(open(f"{work}/{name}.json"))["benchmarks"]:
         if b.get("aggregate_name") == "median":
             scale = {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
-            out[b["run_name"]] = b["cpu_time"] * scale
+            time = "real_time" if b["run_name"].endswith("/real_time") else "cpu_time"
+            out[b["run_name"]] = b[time] * scale
     return out
 def fmt(us):
     return f"{us / 1000:.2f} ms" if us >= 1000 else f"{us:.1f} µs" if us < 100 else f"{us:.0f} µs"
-print("| benchmark | CPU time (median of 3) |\n|---|---|")
+print("| benchmark | CPU time, or wall time for /real_time (median of 3) |\n|---|---|")
 for name in ("gui", "core"):
     for run, us in medians(name).items():
         print(f"| {name}: {run} | {fmt(us)} |")
@@ -87,6 +90,8 @@ print(f"| 1000 icons, 1000 processes | {separate / 1e6:.0f} ms | 1 |")
 print(f"| 1000 icons, one batch process | {batch / 1e6:.0f} ms | {batch / separate:.3f} × separate |")
 PY
 
+echo
+bench/batch_flush 9 "$build"
 echo
 bench/startup 20 "$build"
 echo

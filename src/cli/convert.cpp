@@ -290,17 +290,18 @@ struct Outcome {
   const std::pair<const std::string, std::string>* claimed = nullptr;  // output name, its input
 };
 
-// Converts every input into the output folder, up to kMaxFilesPerFolderWrite files written
-// together. Messages keep the order of the inputs. Returns whether all were converted. Every
-// failure, running out of memory included, is reported for the input it concerns: the memory
-// for a group's outcomes is taken before the first input is read, and the messages are written
-// without taking any.
+// Converts every input into the output folder, as many files written together (with one wait
+// for the disk) as FilesWrittenTogether says. Messages keep the order of the inputs. Returns
+// whether all were converted. Every failure, running out of memory included, is reported for the
+// input it concerns: the memory for a group's outcomes is taken before the first input is read,
+// and the messages are written without taking any.
 bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
   std::map<std::string, std::string> inputOfOutput;
   std::vector<FileToWrite> files;
   std::vector<Outcome> outcomes;
-  files.reserve(kMaxFilesPerFolderWrite);
-  outcomes.reserve(kMaxFilesPerFolderWrite);
+  const std::size_t group = FilesWrittenTogether();
+  files.reserve(group);
+  outcomes.reserve(group);
   ProgressLine progress(console, arguments.inputs.size());
   ErrorLines lines(console);
   bool allConverted = true;
@@ -357,7 +358,7 @@ bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
     } catch (...) {
       outcome.error = std::current_exception();
     }
-    if (outcomes.size() == kMaxFilesPerFolderWrite) write();
+    if (outcomes.size() == group) write();
   }
   if (!outcomes.empty()) write();
   return allConverted;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,4 +37,20 @@ bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes) {
     offset += written;
   }
   return true;
+}
+
+bool KernelReleaseAtLeast(const char* release, int major, int minor) {
+  char* end = nullptr;
+  const long releaseMajor = std::strtol(release, &end, 10);
+  if (end == release) return false;
+  const long releaseMinor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+  return releaseMajor > major || (releaseMajor == major && releaseMinor >= minor);
+}
+
+bool SyncFileSystem(int fd) {
+  static const bool reportsErrors = [] {
+    utsname system{};
+    return ::uname(&system) == 0 && KernelReleaseAtLeast(system.release, 5, 8);
+  }();
+  return reportsErrors && ::syncfs(fd) == 0;
 }

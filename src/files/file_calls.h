@@ -12,3 +12,12 @@ mode_t CurrentUmask();
 
 // Writes all of `bytes` at the start of the file; false on any failure.
 bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes);
+
+// Flushes to disk everything written to the file system that holds `fd` (syncfs) and says
+// whether all of it is known to be there. False when the flush reports an error (a writeback
+// error anywhere on that file system since `fd` was opened or last asked), and without asking
+// when the kernel is older than 5.8, whose syncfs does not report such errors.
+bool SyncFileSystem(int fd);
+
+// Whether a kernel release as uname gives it ("6.1.0-18-amd64") is at least major.minor.
+bool KernelReleaseAtLeast(const char* release, int major, int minor);

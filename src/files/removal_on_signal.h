@@ -26,9 +26,9 @@ class SignalsHeld {
   sigset_t previous_;
 };
 
-// How many files can be registered at once: the temporary files of a batch (WriteFilesSafely)
-// and of a single save beside it.
-constexpr int kMaxPendingRemovals = 72;
+// How many files can be registered at once: the temporary files of a batch (WriteFilesSafely,
+// up to 1024) and of a single save beside it.
+constexpr int kMaxPendingRemovals = 1032;
 
 // Registers `name` in the folder open as `folder` for removal on a signal, for its lifetime.
 // Construct and destroy it while SignalsHeld. A name too long to register is not registered.

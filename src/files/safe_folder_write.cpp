@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "files/file_calls.h"
+#include "files/removal_on_signal.h"
 #include "files/replacement.h"
 #include "files/safe_file.h"
 #include "files/shown_names.h"
@@ -37,10 +38,14 @@ void Fail(FileToWrite& file, MakeError make) {
   }
 }
 
-// How many temporary files to hold open together: what the descriptor limit leaves beside the
-// descriptors a process has open anyway (the standard streams and a few more), the folder and
-// the three a single save takes.
-std::size_t FilesOpenTogether() {
+static_assert(kMaxFilesPerFolderWrite + 8 <= kMaxPendingRemovals,
+              "every temporary file of a call, and those of a single save, can be registered");
+
+}  // namespace
+
+// What the descriptor limit leaves beside the descriptors a process has open anyway (the
+// standard streams and a few more), the folder and the three a single save takes.
+std::size_t FilesWrittenTogether() {
   constexpr rlim_t kKept = 8;
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
@@ -50,8 +55,6 @@ std::size_t FilesOpenTogether() {
       std::min<rlim_t>(limit.rlim_cur - kKept, kMaxFilesPerFolderWrite));
 }
 
-}  // namespace
-
 std::string PathInFolder(const std::string& folder, const std::string& name) {
   std::string path;
   for (const std::string_view part : NameParts::InFolder(folder, name))
@@ -59,20 +62,26 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
   return path;
 }
 
-// How the promise holds with one wait for the disk instead of two per file: the temporary files
-// are written first, then each is flushed (fsync) and only a file whose flush succeeded is
-// renamed over its target, as a single save does; the order alone differs. Written out together
-// (writeback started for all before the first flush), the files reach the disk in one journal
-// commit, and the later flushes find their data there already. The folder is flushed once after
-// all renames: that flush decides only whether the new names survive a crash, never whether a
-// file can be seen half-written. Whether a target is replaced by a rename is PrepareReplacement's
-// decision, as in a single save; targets it would have written in place, anything not a plain
-// writable file, and any file whose temporary file cannot be made go through WriteFileSafely
-// itself, with its in-place writing and its exact errors.
+// How the promise holds with one wait for the disk instead of one per file: the temporary files
+// of a group are all written first, then the file system that holds them is flushed once
+// (syncfs), and only then is each renamed over its target; the folder is flushed once after
+// all renames. A rename never comes before the flush that covers its file's data, so a crash
+// leaves each target old or new, never partly written; the folder's flush decides only whether
+// the new names survive a crash. When the flush of the file system reports an error (a
+// writeback error of that file system, which it reports since Linux 5.8; on older kernels it is
+// not used), the group falls back to a flush of each file (fsync): a file whose data were lost
+// fails its own flush, is reported and not renamed, and the others go on. A group of one file
+// is flushed on its own, as a single save is: flushing a whole file system for it could wait
+// for other programs' data.
 //
-// The temporary files held open together are as many as the descriptor limit allows; when the
-// system has no descriptor left for one more, those open are flushed and renamed, and the rest
-// go on in smaller groups.
+// Whether a target is replaced by a rename is PrepareReplacement's decision, as in a single
+// save; targets it would have written in place, anything not a plain writable file, and any file
+// whose temporary file cannot be made go through WriteFileSafely itself, with its own flush, its
+// in-place writing and its exact errors.
+//
+// The temporary files held open together (so that a flush of each still reports its own error)
+// are as many as the descriptor limit allows; when the system has no descriptor left for one
+// more, those open are flushed and renamed, and the rest go on in smaller groups.
 void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
   std::vector<Pending> pending;
   try {
@@ -88,8 +97,9 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool renamed = false;
   const auto flush = [&] {
+    const bool groupOnDisk = pending.size() > 1 && SyncFileSystem(folderFd);
     for (Pending& waiting : pending) {
-      if (::fsync(waiting.temporary->fd()) != 0) {
+      if (!groupOnDisk && ::fsync(waiting.temporary->fd()) != 0) {
         Fail(*waiting.file, [] { return FileError("Stream write error"); });
         waiting.temporary.reset();
       }
@@ -121,7 +131,7 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
     return;
   }
   const mode_t newFileMode = 0666 & ~CurrentUmask();
-  std::size_t openTogether = FilesOpenTogether();
+  std::size_t openTogether = FilesWrittenTogether();
   for (FileToWrite& file : files) {
     try {
       const std::string& name = file.name;
@@ -158,7 +168,6 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
              [&] { return FileError("Cannot create file ", PathInFolder(folder, name)); });
         continue;
       }
-      ::sync_file_range(temporary.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
       pending.push_back({&file, std::move(replacement.temporary)});  // reserved: no allocation
     } catch (...) {
       file.error = std::current_exception();

@@ -641,9 +641,10 @@ TEST(ConvertBatch, OutputsKeepTheirIdentityAndUnwritableOnesAreLeftAlone) {
   EXPECT_EQ(batch.outNames(), outputs);
 }
 
-// More inputs than one write takes, through the real executable; a failing flush fails every
-// output and leaves the old ones; an interrupt while the third temporary file is written
-// removes all three, and one during the third group's flush removes that group's.
+// Many inputs through the real executable; a failing flush fails every output and leaves the
+// old ones; an interrupt while the third temporary file is written removes all three, and one
+// during the third group's flush (groups of 64 under a limit of 72 descriptors) removes that
+// group's.
 TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
   Batch batch;
   const Bytes saved = SaveOf(batch.drawing, clWhite);
@@ -689,11 +690,16 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
       ASSERT_EQ(ReadBytes(batch.outFile(name)), old) << name;
   }
 
-  // Held at the first flush of the third group of 64 (each group flushes its files, then the
-  // folder): the first two groups are written, the third group's temporary files are removed.
+  // Held at the flush of the third group of 64 (each group's files are flushed together, then
+  // renamed): the first two groups are written, the third group's temporary files are removed.
   resetOutputs();
   std::size_t temporaries = 0;
-  result = converter_runs::RunHeld(args, "hold-fsync", 2 * 65 + 1, {}, [&](pid_t child) {
+  Launch groupsOf64;
+  groupsOf64.prepare = [] {
+    const rlimit limit{72, 72};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
+  };
+  result = converter_runs::RunHeld(args, "hold-syncfs", 3, groupsOf64, [&](pid_t child) {
     for (const std::string& name : batch.outNames())
       temporaries += name.starts_with(".in") && name.ends_with(".tmp");
     ::kill(child, SIGINT);

@@ -71,7 +71,7 @@ inline Launch WithFileCalls(const std::string& mode) {
 }
 
 // Runs the real executable held at its `at`-th call of a file call ("hold" for pwrite,
-// "hold-fsync" for fsync; see tests/support/file_call_shim.cpp). `whileHeld` runs in the test
+// "hold-syncfs" for syncfs; see tests/support/file_call_shim.cpp). `whileHeld` runs in the test
 // while the converter waits there, with its id (to look at its files, to signal it); then the
 // converter goes on, unless a signal has ended it.
 inline Result RunHeld(const std::vector<std::string>& args, const std::string& hold, int at,

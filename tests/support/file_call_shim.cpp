@@ -1,24 +1,44 @@
-// Stand-ins for the system's fsync and pwrite, preloaded (LD_PRELOAD) into the converter by tests
-// that need a flush to fail or a write or flush to wait. ICONDRAW_TEST_FILE_CALLS selects what
-// they do:
-//   "eio"                 every fsync fails with EIO, as after a disk error;
-//   "hold:OUT:IN"         the first pwrite writes one byte to descriptor OUT, then waits until
-//                         descriptor IN can be read (the test's signal that it may go on);
-//   "hold:OUT:IN:K"       the same at the K-th pwrite;
-//   "hold-fsync:OUT:IN:K" the same at the K-th fsync.
-// Without the variable, both are the system's.
+// Stand-ins for the system's file calls, preloaded (LD_PRELOAD) into the converter by tests that
+// need a flush to fail, a write or flush to wait, or the order of the calls.
+// ICONDRAW_TEST_FILE_CALLS selects what they do:
+//   "eio"                  every flush (fsync, fdatasync, syncfs) fails with EIO, as after a
+//                          disk error;
+//   "eio-for:TEXT"         syncfs fails with EIO, and so does the fsync of a file whose path
+//                          holds TEXT: the data of those files were lost, the others are on the
+//                          disk;
+//   "hold:OUT:IN"          the first pwrite writes one byte to descriptor OUT, then waits until
+//                          descriptor IN can be read (the test's signal that it may go on);
+//   "hold:OUT:IN:K"        the same at the K-th pwrite;
+//   "hold-syncfs:OUT:IN:K" the same at the K-th syncfs.
+// Without the variable, all are the system's. When ICONDRAW_TEST_FILE_CALLS_LOG names a file,
+// each pwrite, fsync, fdatasync, syncfs, rename and renameat appends a line to it, in the order
+// of the calls: the call, the path of each file it names (the descriptor's, as /proc shows it)
+// and its result, separated by tabs ("syncfs\t/tmp/x/out\t0").
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
 const char* Mode() {
   return ::getenv("ICONDRAW_TEST_FILE_CALLS");
+}
+
+bool ModeIs(const char* mode) {
+  return Mode() != nullptr && std::strcmp(Mode(), mode) == 0;
+}
+
+// The TEXT of "eio-for:TEXT", or null.
+const char* LostText() {
+  constexpr char kPrefix[] = "eio-for:";
+  if (Mode() == nullptr || std::strncmp(Mode(), kPrefix, sizeof kPrefix - 1) != 0) return nullptr;
+  return Mode() + sizeof kPrefix - 1;
 }
 
 // Announces the call on OUT and waits for the word on IN when the mode holds the calls of
@@ -33,24 +53,93 @@ void HoldIfAsked(const char* format, int& calls) {
   }
 }
 
+std::string PathOf(int fd) {
+  char path[4096];
+  const ssize_t length =
+      ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "?";
+}
+
+std::string PathAt(int folder, const char* name) {
+  if (name[0] == '/' || folder == AT_FDCWD) return name;
+  return PathOf(folder) + "/" + name;
+}
+
+// Appends "call\tpath...\tresult" to the log, keeping errno.
+void Log(const char* call, const std::string& paths, long result) {
+  const char* logPath = ::getenv("ICONDRAW_TEST_FILE_CALLS_LOG");
+  if (logPath == nullptr) return;
+  const int saved = errno;
+  const std::string line = std::string(call) + "\t" + paths + "\t" + std::to_string(result) + "\n";
+  const int fd = ::open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    (void)!::write(fd, line.data(), line.size());
+    ::close(fd);
+  }
+  errno = saved;
+}
+
+template <typename Function>
+Function System(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+int Failed(int error) {
+  errno = error;
+  return -1;
+}
+
 }  // namespace
 
 extern "C" int fsync(int fd) {
-  using Fsync = int (*)(int);
-  static const Fsync system = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+  static const auto system = System<int (*)(int)>("fsync");
+  const char* lost = LostText();
+  const int result = ModeIs("eio") || (lost && PathOf(fd).find(lost) != std::string::npos)
+                         ? Failed(EIO)
+                         : system(fd);
+  Log("fsync", PathOf(fd), result);
+  return result;
+}
+
+extern "C" int fdatasync(int fd) {
+  static const auto system = System<int (*)(int)>("fdatasync");
+  const int result = ModeIs("eio") ? Failed(EIO) : system(fd);
+  Log("fdatasync", PathOf(fd), result);
+  return result;
+}
+
+extern "C" int syncfs(int fd) {
+  static const auto system = System<int (*)(int)>("syncfs");
   static int calls = 0;
-  if (Mode() != nullptr && std::strcmp(Mode(), "eio") == 0) {
-    errno = EIO;
-    return -1;
-  }
-  HoldIfAsked("hold-fsync:%d:%d:%d", calls);
-  return system(fd);
+  HoldIfAsked("hold-syncfs:%d:%d:%d", calls);
+  // A failing syncfs has still written what it could: the data of the files not lost are on the
+  // disk, as their own fsync then finds.
+  int result = system(fd);
+  if (ModeIs("eio") || LostText()) result = Failed(EIO);
+  Log("syncfs", PathOf(fd), result);
+  return result;
 }
 
 extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
-  using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
-  static const Pwrite system = reinterpret_cast<Pwrite>(::dlsym(RTLD_NEXT, "pwrite"));
+  static const auto system = System<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
   static int calls = 0;
   HoldIfAsked("hold:%d:%d:%d", calls);
-  return system(fd, data, size, offset);
+  const ssize_t result = system(fd, data, size, offset);
+  Log("pwrite", PathOf(fd), result);
+  return result;
+}
+
+extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const char* newName) {
+  static const auto system = System<int (*)(int, const char*, int, const char*)>("renameat");
+  const std::string paths = PathAt(oldFolder, oldName) + "\t" + PathAt(newFolder, newName);
+  const int result = system(oldFolder, oldName, newFolder, newName);
+  Log("renameat", paths, result);
+  return result;
+}
+
+extern "C" int rename(const char* oldPath, const char* newPath) {
+  static const auto system = System<int (*)(const char*, const char*)>("rename");
+  const int result = system(oldPath, newPath);
+  Log("rename", std::string(oldPath) + "\t" + newPath, result);
+  return result;
 }
