@@ -1,14 +1,19 @@
-// Stand-ins for the system's fsync and pwrite, preloaded (LD_PRELOAD) into the converter by tests
-// that need a flush to fail or a write or flush to wait. ICONDRAW_TEST_FILE_CALLS selects what
-// they do:
+// Stand-ins for the system's fsync, pwrite and openat, preloaded (LD_PRELOAD) into the programs
+// by tests that need a flush or the creation of a file to fail, or a write or flush to wait.
+// ICONDRAW_TEST_FILE_CALLS selects what they do:
 //   "eio"                 every fsync fails with EIO, as after a disk error;
 //   "hold:OUT:IN"         the first pwrite writes one byte to descriptor OUT, then waits until
 //                         descriptor IN can be read (the test's signal that it may go on);
 //   "hold:OUT:IN:K"       the same at the K-th pwrite;
-//   "hold-fsync:OUT:IN:K" the same at the K-th fsync.
-// Without the variable, both are the system's.
+//   "hold-fsync:OUT:IN:K" the same at the K-th fsync;
+//   "no-new-files:E"      every openat that would create a file fails with errno E, as in a
+//                         folder that takes no new file (EACCES from its mode; EPERM from, for
+//                         example, a security module or a file system that refuses them).
+// Without the variable, all are the system's.
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -53,4 +58,23 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
   static int calls = 0;
   HoldIfAsked("hold:%d:%d:%d", calls);
   return system(fd, data, size, offset);
+}
+
+extern "C" int openat(int folder, const char* name, int flags, ...) {
+  using Openat = int (*)(int, const char*, int, ...);
+  static const Openat system = reinterpret_cast<Openat>(::dlsym(RTLD_NEXT, "openat"));
+  mode_t mode = 0;
+  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+    va_list rest;
+    va_start(rest, flags);
+    mode = va_arg(rest, mode_t);
+    va_end(rest);
+  }
+  int refusal = 0;
+  if ((flags & O_CREAT) != 0 && Mode() != nullptr &&
+      std::sscanf(Mode(), "no-new-files:%d", &refusal) == 1) {
+    errno = refusal;
+    return -1;
+  }
+  return system(folder, name, flags, mode);
 }
