@@ -233,8 +233,10 @@ TEST(Convert, PngOutputIsTheOpenedDrawingAsImageMagickReadsIt) {
       {"bitmap, its ground transparent", "e.bmp", BitmapOf(PaletteDrawing(clTeal)), clTeal, true},
       {"bitmap, no cell in the transparent colour", "e.bmp", BitmapOf(PaletteDrawing(clTeal)),
        clFuchsia ^ 0x010101, false},
-      {"20 × 12 bitmap, the cells it leaves transparent", "f.bmp", BitmapOf(Raster(20, 12, clRed)),
-       clLime, true},
+      {"20 × 12 bitmap, the cells it leaves black and opaque", "f.bmp",
+       BitmapOf(Raster(20, 12, clRed)), clLime, false},
+      {"20 × 12 bitmap, black the transparent colour", "f.bmp", BitmapOf(Raster(20, 12, clRed)),
+       clBlack, true},
   };
   TemporaryFolder folder;
   for (const Source& source : sources) {
