@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <filesystem>
+
 #include "codecs/bitmap_writer.h"
 #include "picture/cell_geometry.h"
 #include "picture/colour.h"
@@ -71,6 +73,27 @@ TEST(Start, OpensTheFileNamedOnTheCommandLineWithItsFullPath) {
       ASSERT_EQ(CellOnScreen(run.screenshot, cx, cy), picture.pixel(cx, cy)) << cx << "," << cy;
 }
 
+// The name is resolved as the system resolves it: with "l" a link to "a/b", "l/../x.bmp" is
+// "a/x.bmp" (folding the text would make it "x.bmp").
+TEST(Start, ANameThroughALinkAndDotDotOpensTheFileTheSystemFinds) {
+  TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "a/b");
+  std::filesystem::create_directory_symlink("a/b", folder / "l");
+  WriteBytes(folder / "a/x.bmp", EncodeBitmap24(Raster(32, 32, clRed)));
+  WriteBytes(folder / "x.bmp", EncodeBitmap24(Raster(32, 32, clBlue)));
+  const ChildRun run = Start(ICONDRAW_START_PROBE_PATH, {"l/../x.bmp"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.errorBoxes, std::vector<std::string>{});
+  EXPECT_EQ(run.out, "open dialog: " + (folder / "a/x.bmp") + "\n");
+  ASSERT_FALSE(run.screenshot.isNull());
+  EXPECT_EQ(CellOnScreen(run.screenshot, 0, 0), clRed);
+
+  const ChildRun missing = Start(ICONDRAW_START_PROBE_PATH, {"l/../missing.ico"}, folder);
+  ASSERT_EQ(missing.status, 0) << missing.err;
+  EXPECT_EQ(missing.errorBoxes,
+            std::vector<std::string>{"Cannot open file " + (folder / "a/missing.ico") + "."});
+}
+
 TEST(Start, AFileThatCannotBeOpenedGivesTheErrorBoxOverTheBlankWindow) {
   TemporaryFolder folder;
   const ChildRun run = Start(ICONDRAW_START_PROBE_PATH, {"missing.ico"}, folder);
@@ -127,13 +150,16 @@ TEST(Start, BadCommandLinesEndWithoutAWindow) {
   // A platform that does not exist: making a window would abort.
   const std::string noPlatform = "no-such-platform";
   const std::vector<std::vector<std::string>> commandLines = {
-      {"a", "b"}, {"-reverse"}, {"-style", "fusion"}, {"-"}};
+      {"a", "b"}, {"-reverse"}, {"-style", "fusion"}, {"-"}, {"-\x1b]2;title\a\x1b[2J"}};
   for (const std::vector<std::string>& args : commandLines) {
     const ChildRun run = Start(ICONDRAW_PATH, args, folder, noPlatform);
     EXPECT_EQ(run.status, 2) << args.front();
     EXPECT_TRUE(run.err.starts_with("icondraw: ")) << run.err;
     EXPECT_NE(run.err.find("Usage: icondraw [FILE]\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
+    // An option is echoed quoted: no control character reaches the terminal.
+    for (const char c : run.err)
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << run.err;
   }
   const ChildRun help = Start(ICONDRAW_PATH, {"--help"}, folder, noPlatform);
   EXPECT_EQ(help.status, 0);
