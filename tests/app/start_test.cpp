@@ -1,16 +1,26 @@
 // The editor started as a child process under the offscreen platform: a file named on the
 // command line is opened once the window shows, bad command lines end without a window, and
-// the toolkit's own options no longer reach it.
+// the toolkit's own options no longer reach it. On an X server of its own, the icon entry the
+// screen's depth picks.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "codecs/bitmap_writer.h"
+#include "codecs/icon_file.h"
 #include "picture/cell_geometry.h"
 #include "picture/colour.h"
 #include "support/child_process.h"
+#include "support/file_builders.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -25,20 +35,29 @@ struct ChildRun {
   QImage screenshot;
 };
 
-// Runs `program` with `args` (bytes, passed as they are) in `folder`. Only the environment
-// variable makes the platform offscreen: there is no display to fall back on.
-ChildRun Start(const char* program, const std::vector<std::string>& args,
-               const TemporaryFolder& folder, const std::string& platform = "offscreen") {
+// `program` with `args` (bytes, passed as they are) in `folder`. Only the environment variable
+// makes the platform offscreen: there is no display to fall back on, unless `display` names one.
+child_process::Program Child(const char* program, const std::vector<std::string>& args,
+                             const TemporaryFolder& folder, const std::string& platform,
+                             const std::string& display = {}) {
   child_process::Program child;
   child.argv = {program};
   child.argv.insert(child.argv.end(), args.begin(), args.end());
-  const std::string screenshot = folder / "screenshot.png";
   child.environment = {{"QT_QPA_PLATFORM", platform},
-                       {"DISPLAY", std::nullopt},
+                       {"DISPLAY", display.empty() ? std::nullopt : std::optional(display)},
                        {"WAYLAND_DISPLAY", std::nullopt},
-                       {"ICONDRAW_PROBE_SCREENSHOT", screenshot}};
+                       {"ICONDRAW_PROBE_SCREENSHOT", folder / "screenshot.png"}};
   child.workingDirectory = folder.path();
-  const child_process::Finished finished = child_process::Run(child);
+  return child;
+}
+
+// Runs `program` with `args` in `folder` (see Child) to its end.
+ChildRun Start(const char* program, const std::vector<std::string>& args,
+               const TemporaryFolder& folder, const std::string& platform = "offscreen",
+               const std::string& display = {}) {
+  const std::string screenshot = folder / "screenshot.png";
+  const child_process::Finished finished =
+      child_process::Run(Child(program, args, folder, platform, display));
   ChildRun run;
   run.status = finished.status;
   run.out = finished.out;
@@ -178,6 +197,82 @@ TEST(Start, HelpFailsWhenStandardOutputCannotBeWritten) {
     const child_process::Finished finished = child_process::Run(program);
     EXPECT_EQ(finished.status, 1) << option;
     EXPECT_EQ(finished.err, "icondraw: cannot write to standard output\n");
+  }
+}
+
+// An X server of its own with one screen of `depth` bits, for as long as the object lives.
+// display() is empty when Xvfb is not installed or does not start.
+class VirtualScreen {
+ public:
+  explicit VirtualScreen(int depth) {
+    std::optional<std::string> server;
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; !server && std::getline(path, folder, ':');)
+      if (::access((folder + "/Xvfb").c_str(), X_OK) == 0) server = folder + "/Xvfb";
+    int number[2];
+    if (!server || ::pipe2(number, O_CLOEXEC) != 0) return;
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> args = {*server,     "-displayfd", std::to_string(number[1]),
+                                     "-screen",   "0",          "640x480x" + std::to_string(depth),
+                                     "-nolisten", "tcp",        "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    server_ = ::fork();
+    if (server_ == 0) {
+      ::fcntl(number[1], F_SETFD, 0);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, STDOUT_FILENO);
+      ::dup2(quiet, STDERR_FILENO);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(number[1]);
+    // The server writes its display number once it takes connections.
+    const std::string written = server_ > 0 ? child_process::ReadToEnd(number[0]) : "";
+    ::close(number[0]);
+    if (!written.empty() && written.back() == '\n')
+      display_ = ":" + written.substr(0, written.size() - 1);
+  }
+  ~VirtualScreen() {
+    if (server_ <= 0) return;
+    ::kill(server_, SIGTERM);
+    child_process::Wait(server_);
+  }
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t server_ = -1;
+  std::string display_;
+};
+
+// The display's colour count is read from the screen: 0 on a 16-bit screen, which takes the
+// first of two entries with the colour counts 0 and 16; 1 on a true-colour screen (24 bits
+// stored in 32), which takes the second.
+TEST(Start, TheIconEntryIsChosenForTheScreensDepth) {
+  const auto imageOf = [](Colour colour) {
+    const std::vector<std::uint8_t> file =
+        EncodeIconFile(IconImage{Raster(32, 32, clBlack), Raster(32, 32, colour)});
+    return std::vector<std::uint8_t>(file.begin() + 6 + 16, file.end());
+  };
+  TemporaryFolder folder;
+  WriteBytes(folder / "two.ico",
+             file_builders::BuildIco({file_builders::Entry(imageOf(clRed), 0),
+                                      file_builders::Entry(imageOf(clBlue), 16)}));
+  for (const auto& [depth, expected] : {std::pair{16, clRed}, std::pair{24, clBlue}}) {
+    const VirtualScreen screen(depth);
+    if (screen.display().empty()) GTEST_SKIP() << "no X server: Xvfb is missing or did not start";
+    const ChildRun run =
+        Start(ICONDRAW_START_PROBE_PATH, {"two.ico"}, folder, "xcb", screen.display());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.errorBoxes, std::vector<std::string>{}) << depth;
+    ASSERT_FALSE(run.screenshot.isNull()) << depth;
+    EXPECT_EQ(CellOnScreen(run.screenshot, 0, 0), expected) << depth;
+    EXPECT_EQ(CellOnScreen(run.screenshot, 31, 31), expected) << depth;
   }
 }
 
