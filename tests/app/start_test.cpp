@@ -1,13 +1,14 @@
 // The editor started as a child process under the offscreen platform: a file named on the
-// command line is opened once the window shows, bad command lines end without a window, and
-// the toolkit's own options no longer reach it. On an X server of its own, the icon entry the
-// screen's depth picks.
+// command line is opened once the window shows, bad command lines end without a window, the
+// toolkit's own options no longer reach it, and a signal during Save leaves nothing behind.
+// On an X server of its own, the icon entry the screen's depth picks.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "picture/colour.h"
 #include "support/child_process.h"
 #include "support/file_builders.h"
+#include "support/file_call_shim.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -249,6 +251,46 @@ class VirtualScreen {
   pid_t server_ = -1;
   std::string display_;
 };
+
+// SIGINT, SIGTERM or SIGHUP while Save writes its temporary file, or right after the file is made
+// and before it is registered for removal, while the editor holds the signals (the editor held
+// there): the file is removed before the editor ends as the signal would, and the old icon
+// stays. On an X server the editor has threads besides the one that saves (the toolkit's), and
+// the system may give the signal to any of them.
+TEST(Start, AnInterruptDuringSaveLeavesNoTemporaryFile) {
+  const VirtualScreen screen(24);
+  const struct {
+    const char* platform;
+    const char* hold;
+  } cases[] = {{"offscreen", "hold"}, {"xcb", "hold"}, {"xcb", "hold-create"}};
+  for (const auto& c : cases) {
+    const bool onX = c.platform == std::string("xcb");
+    if (onX && screen.display().empty())
+      GTEST_SKIP() << "no X server: Xvfb is missing or did not start";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      const std::string what =
+          c.platform + (" " + (c.hold + (" " + std::string(strsignal(signal)))));
+      TemporaryFolder folder;
+      WriteBytes(folder / "picture.bmp", EncodeBitmap24(Raster(32, 32, clRed)));
+      const std::vector<std::uint8_t> old(700, 0x5A);
+      WriteBytes(folder / "saved.ico", old);
+      child_process::Program probe = Child(ICONDRAW_START_PROBE_PATH, {"picture.bmp"}, folder,
+                                           c.platform, onX ? screen.display() : "");
+      probe.environment.emplace_back("ICONDRAW_PROBE_SAVE", folder / "saved.ico");
+      std::vector<std::string> duringTheWrite;
+      const child_process::Finished finished =
+          file_call_shim::RunHeld(probe, c.hold, 1, [&](pid_t child) {
+            duringTheWrite = folder.names();
+            ::kill(child, signal);
+          });
+      EXPECT_EQ(finished.status, -signal) << what << ": " << finished.err;
+      ASSERT_EQ(duringTheWrite.size(), 3u) << what;
+      EXPECT_TRUE(duringTheWrite[0].starts_with(".saved.ico.")) << duringTheWrite[0];
+      EXPECT_EQ(folder.names(), (std::vector<std::string>{"picture.bmp", "saved.ico"})) << what;
+      EXPECT_EQ(ReadBytes(folder / "saved.ico"), old) << what;
+    }
+  }
+}
 
 // The display's colour count is read from the screen: 0 on a 16-bit screen, which takes the
 // first of two entries with the colour counts 0 and 16; 1 on a true-colour screen (24 bits

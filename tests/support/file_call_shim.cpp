@@ -6,6 +6,7 @@
 //                         descriptor IN can be read (the test's signal that it may go on);
 //   "hold:OUT:IN:K"       the same at the K-th pwrite;
 //   "hold-fsync:OUT:IN:K" the same at the K-th fsync;
+//   "hold-create:OUT:IN:K" the same right after the K-th openat that creates a file;
 //   "no-new-files:E"      every openat that would create a file fails with errno E, as in a
 //                         folder that takes no new file (EACCES from its mode; EPERM from, for
 //                         example, a security module or a file system that refuses them).
@@ -76,5 +77,12 @@ extern "C" int openat(int folder, const char* name, int flags, ...) {
     errno = refusal;
     return -1;
   }
-  return system(folder, name, flags, mode);
+  const int fd = system(folder, name, flags, mode);
+  static int creations = 0;
+  if ((flags & O_CREAT) != 0 && fd >= 0) {
+    const int error = errno;
+    HoldIfAsked("hold-create:%d:%d:%d", creations);
+    errno = error;
+  }
+  return fd;
 }
