@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "files/shown_names.h"
+
 namespace {
 
 constexpr const char* kProgram = "icondraw";
@@ -32,7 +34,7 @@ StartRequest ParseStartArguments(const std::vector<std::string>& args) {
       if (!answer)
         answer = arg == "--help" ? StartRequest::Action::Help : StartRequest::Action::Version;
     } else if (options && arg.starts_with('-')) {
-      return UsageError("unknown option '" + arg + "'");
+      return UsageError("unknown option " + QuotedName(arg, true));
     } else {
       files.push_back(arg);
     }

@@ -52,6 +52,8 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
 
   FontConfigurationReader fonts;
   IgnoreFileSizeLimitSignal();
+  // SIGINT, SIGTERM or SIGHUP during Save removes its temporary file before the editor ends.
+  RemoveUnfinishedFilesOnInterrupt();
   // The toolkit sees only the program's name: its own options (-reverse, -style, …) would change
   // the window. The environment variables it reads still apply.
   int toolkitArgc = 1;

@@ -19,11 +19,25 @@ struct PendingRemoval {
 };
 PendingRemoval pending[kMaxPendingRemovals];
 
+// The thread that registers the files (the one that installed the handler). SignalsHeld blocks
+// the signals in that thread alone; the process's other threads (a toolkit's) may take them.
+pid_t registeringThread = 0;
+
 extern "C" void RemoveAndEnd(int signal) {
+  // Taken by another thread, the signal is sent on to the registering thread, where it waits
+  // while that thread holds the signals: a file is never caught between its creation and its
+  // registration.
+  if (::gettid() != registeringThread) {
+    ::tgkill(::getpid(), registeringThread, signal);
+    return;
+  }
   for (const PendingRemoval& removal : pending)
     if (removal.armed) ::unlinkat(removal.folder, removal.name, 0);
-  // SA_RESETHAND restored the default action: raised again, it ends the process once this
+  // With the default action restored and the signal raised again, it ends the process once this
   // handler returns, with the status the signal gives.
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  ::sigaction(signal, &defaultAction, nullptr);
   ::raise(signal);
 }
 
@@ -59,9 +73,9 @@ RemovalOnSignal::~RemovalOnSignal() {
 }
 
 void RemoveUnfinishedFilesOnInterrupt() {
+  registeringThread = ::gettid();
   struct sigaction action {};
   action.sa_handler = RemoveAndEnd;
-  action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (int signal : kInterrupts)
     sigaddset(&action.sa_mask, signal);

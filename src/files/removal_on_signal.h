@@ -5,8 +5,9 @@
 
 #include <signal.h>
 
-// For a command-line program's main(): SIGINT, SIGTERM and SIGHUP remove the temporary files being
-// written before the process ends as the signal would. Signals ignored at start stay ignored.
+// For main(), called from the thread that saves: SIGINT, SIGTERM and SIGHUP remove the temporary
+// files being written before the process ends as the signal would, whichever thread takes them.
+// Signals ignored at start stay ignored.
 void RemoveUnfinishedFilesOnInterrupt();
 
 // For main(): a file size limit makes a write fail ("Stream write error") instead of ending the

@@ -38,6 +38,7 @@ OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColo
     opened.icon = LoadIconFile(path, system);
     DrawIconAt(opened.picture, 0, 0, opened.icon);
   } else if (extension == ".BMP") {
+    opened.picture = Raster(kDrawingSize, kDrawingSize, clBlack);
     opened.picture.draw(0, 0, LoadBitmapFile(path, kDrawingSize, kDrawingSize));
   } else {
     throw FileError(kUnknownExtension + extension + ")");

@@ -35,12 +35,12 @@ struct OpenedPicture {
   Icon icon;       // the icon that was read, when the file was an icon (else invalid)
 };
 
-// Reads the picture at `path` by its extension into a fresh 32 × 32 scratch picture filled with
-// `transparentColour`: an icon (".ICO") is drawn onto it at (0, 0) by its mask and colour image;
-// a bitmap's (".BMP") top-left pixels are copied onto it, and the cells a smaller bitmap does not
-// cover keep `transparentColour`. The file is read completely before anything is returned, and
-// nothing carries over from one call to the next. Throws the reader's FileError, or
-// "Unknown picture file extension (<extension>)" for any other extension, without opening the
-// file.
+// Reads the picture at `path` by its extension into a fresh 32 × 32 scratch picture: an icon
+// (".ICO") is drawn at (0, 0) by its mask and colour image onto `transparentColour`; a bitmap's
+// (".BMP") top-left pixels are copied onto black, so the cells a smaller bitmap does not cover
+// are black. The file is read completely before anything is returned, and nothing carries over
+// from one call to the next (a small bitmap does not shrink what a later icon covers). Throws
+// the reader's FileError, or "Unknown picture file extension (<extension>)" for any other
+// extension, without opening the file.
 OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
                                  const IconSystem& system = {});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "codecs/icon_reader.h"
 #include "picture/colour.h"
@@ -11,15 +12,24 @@
 
 struct SystemMetrics {
   IconSize standardIconSize;
-  // D: 2 to the power (display bits mod 32) kept to 16 bits, 0 for 24 bits. 1 on a
-  // 32-bit display.
-  std::uint16_t displayColourCount = kTrueColourDisplay;
+  // D, when a test fixes it; otherwise it is read from the screen each time it is asked for.
+  std::optional<std::uint16_t> displayColourCount;
   Colour windowTextColour = clBlack;
 };
 
 IconSize StandardIconSize();
+// The display's colour count D of the screen as it is now, from the bits it stores a pixel in (1
+// for a true-colour screen, 0 for a 16-bit one); kTrueColourDisplay when there is no screen.
 std::uint16_t DisplayColourCount();
 Colour WindowTextColour();
+
+// The bits a screen of `depth` stores each pixel in, as the X server lays pixels out: the
+// smallest of 1, 8, 16 and 32 that holds the depth (a 24-bit screen takes 32, a 15-bit one 16).
+int StoredBitsPerPixel(int depth);
+
+// D for a display of `bitsPerPixel`, b, taken as a 16-bit number: 0 for 24, otherwise 2 to the
+// power (b mod 32) kept to 16 bits. So 2 for 1 bit, 256 for 8, 0 for 16 and 1 for 32.
+std::uint16_t DisplayColourCountOfBits(int bitsPerPixel);
 
 // Replaces the system's values while it lives.
 class ScopedSystemMetrics {

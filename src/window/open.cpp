@@ -3,12 +3,11 @@
 // that cannot be read leaves the drawing, the previews, the scratch images and the undo history
 // as they were.
 #include <QFile>
-#include <filesystem>
-#include <system_error>
 
-#include "window/icon_draw.h"
+#include "files/full_path.h"
 #include "pipeline/open_picture.h"
 #include "platform/system_metrics.h"
+#include "window/icon_draw.h"
 
 void TIconDraw::BuOpenClick() {
   if (OpenDialog1->Execute(this)) OpenPicture(OpenDialog1->FileName.toStdString());
@@ -16,14 +15,12 @@ void TIconDraw::BuOpenClick() {
   BuildIcon();
 }
 
-// Opening a file named at start: as if the dialog had answered with its full path. The path
-// keeps its bytes; the dialog gets it as text, as near as the toolkit can hold it (a byte that
-// is not UTF-8 cannot be, so the dialog then starts in the file's folder).
+// Opening a file named at start: as if the dialog had answered with its full path, made as the
+// system resolves the name (the toolkit would fold "l/.." away as text). The path keeps its
+// bytes; the dialog gets it as text, as near as the toolkit can hold it (a byte that is not UTF-8
+// cannot be, so the dialog then starts in the file's folder).
 void TIconDraw::OpenFileAtStart(const std::string& path) {
-  std::error_code noWorkingFolder;
-  std::filesystem::path fullPath = std::filesystem::absolute(path, noWorkingFolder);
-  if (noWorkingFolder) fullPath = path;
-  const std::string opened = fullPath.lexically_normal().string();
+  const std::string opened = FullPathOf(path);
   OpenDialog1->FileName = QFile::decodeName(QByteArray::fromStdString(opened));
   OpenPicture(opened);
   UpdatePreview();

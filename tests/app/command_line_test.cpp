@@ -58,6 +58,12 @@ TEST(AnswerWithoutWindow, PrintsHelpAndVersionOnOutputAndUsageErrorsOnErrors) {
       {{"a.ico"}, std::nullopt, "", ""},
       {{"--version"}, 0, "icondraw " ICONDRAW_VERSION "\n", ""},
       {{"-reverse"}, 2, "", "icondraw: unknown option '-reverse'\nUsage: icondraw [FILE]\n"},
+      // Quoted as the converter quotes: an escape sequence never reaches the terminal.
+      {{"-\x1b[31mred"},
+       2,
+       "",
+       "icondraw: unknown option '-'$'\\033''[31mred'\nUsage: icondraw [FILE]\n"},
+      {{"--it's"}, 2, "", "icondraw: unknown option '--it'\\''s'\nUsage: icondraw [FILE]\n"},
       {{"a", "b"}, 2, "", "icondraw: only one FILE can be opened\nUsage: icondraw [FILE]\n"},
   };
   for (const Expected& c : cases) {

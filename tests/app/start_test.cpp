@@ -1,14 +1,28 @@
 // The editor started as a child process under the offscreen platform: a file named on the
-// command line is opened once the window shows, bad command lines end without a window, and
-// the toolkit's own options no longer reach it.
+// command line is opened once the window shows, bad command lines end without a window, the
+// toolkit's own options no longer reach it, and a signal during Save leaves nothing behind.
+// On an X server of its own, the icon entry the screen's depth picks.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
 #include "codecs/bitmap_writer.h"
+#include "codecs/icon_file.h"
 #include "picture/cell_geometry.h"
 #include "picture/colour.h"
 #include "support/child_process.h"
+#include "support/file_builders.h"
+#include "support/file_call_shim.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -23,20 +37,29 @@ struct ChildRun {
   QImage screenshot;
 };
 
-// Runs `program` with `args` (bytes, passed as they are) in `folder`. Only the environment
-// variable makes the platform offscreen: there is no display to fall back on.
-ChildRun Start(const char* program, const std::vector<std::string>& args,
-               const TemporaryFolder& folder, const std::string& platform = "offscreen") {
+// `program` with `args` (bytes, passed as they are) in `folder`. Only the environment variable
+// makes the platform offscreen: there is no display to fall back on, unless `display` names one.
+child_process::Program Child(const char* program, const std::vector<std::string>& args,
+                             const TemporaryFolder& folder, const std::string& platform,
+                             const std::string& display = {}) {
   child_process::Program child;
   child.argv = {program};
   child.argv.insert(child.argv.end(), args.begin(), args.end());
-  const std::string screenshot = folder / "screenshot.png";
   child.environment = {{"QT_QPA_PLATFORM", platform},
-                       {"DISPLAY", std::nullopt},
+                       {"DISPLAY", display.empty() ? std::nullopt : std::optional(display)},
                        {"WAYLAND_DISPLAY", std::nullopt},
-                       {"ICONDRAW_PROBE_SCREENSHOT", screenshot}};
+                       {"ICONDRAW_PROBE_SCREENSHOT", folder / "screenshot.png"}};
   child.workingDirectory = folder.path();
-  const child_process::Finished finished = child_process::Run(child);
+  return child;
+}
+
+// Runs `program` with `args` in `folder` (see Child) to its end.
+ChildRun Start(const char* program, const std::vector<std::string>& args,
+               const TemporaryFolder& folder, const std::string& platform = "offscreen",
+               const std::string& display = {}) {
+  const std::string screenshot = folder / "screenshot.png";
+  const child_process::Finished finished =
+      child_process::Run(Child(program, args, folder, platform, display));
   ChildRun run;
   run.status = finished.status;
   run.out = finished.out;
@@ -69,6 +92,27 @@ TEST(Start, OpensTheFileNamedOnTheCommandLineWithItsFullPath) {
   for (int cy = 0; cy < 32; ++cy)
     for (int cx = 0; cx < 32; ++cx)
       ASSERT_EQ(CellOnScreen(run.screenshot, cx, cy), picture.pixel(cx, cy)) << cx << "," << cy;
+}
+
+// The name is resolved as the system resolves it: with "l" a link to "a/b", "l/../x.bmp" is
+// "a/x.bmp" (folding the text would make it "x.bmp").
+TEST(Start, ANameThroughALinkAndDotDotOpensTheFileTheSystemFinds) {
+  TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "a/b");
+  std::filesystem::create_directory_symlink("a/b", folder / "l");
+  WriteBytes(folder / "a/x.bmp", EncodeBitmap24(Raster(32, 32, clRed)));
+  WriteBytes(folder / "x.bmp", EncodeBitmap24(Raster(32, 32, clBlue)));
+  const ChildRun run = Start(ICONDRAW_START_PROBE_PATH, {"l/../x.bmp"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.errorBoxes, std::vector<std::string>{});
+  EXPECT_EQ(run.out, "open dialog: " + (folder / "a/x.bmp") + "\n");
+  ASSERT_FALSE(run.screenshot.isNull());
+  EXPECT_EQ(CellOnScreen(run.screenshot, 0, 0), clRed);
+
+  const ChildRun missing = Start(ICONDRAW_START_PROBE_PATH, {"l/../missing.ico"}, folder);
+  ASSERT_EQ(missing.status, 0) << missing.err;
+  EXPECT_EQ(missing.errorBoxes,
+            std::vector<std::string>{"Cannot open file " + (folder / "a/missing.ico") + "."});
 }
 
 TEST(Start, AFileThatCannotBeOpenedGivesTheErrorBoxOverTheBlankWindow) {
@@ -127,13 +171,16 @@ TEST(Start, BadCommandLinesEndWithoutAWindow) {
   // A platform that does not exist: making a window would abort.
   const std::string noPlatform = "no-such-platform";
   const std::vector<std::vector<std::string>> commandLines = {
-      {"a", "b"}, {"-reverse"}, {"-style", "fusion"}, {"-"}};
+      {"a", "b"}, {"-reverse"}, {"-style", "fusion"}, {"-"}, {"-\x1b]2;title\a\x1b[2J"}};
   for (const std::vector<std::string>& args : commandLines) {
     const ChildRun run = Start(ICONDRAW_PATH, args, folder, noPlatform);
     EXPECT_EQ(run.status, 2) << args.front();
     EXPECT_TRUE(run.err.starts_with("icondraw: ")) << run.err;
     EXPECT_NE(run.err.find("Usage: icondraw [FILE]\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
+    // An option is echoed quoted: no control character reaches the terminal.
+    for (const char c : run.err)
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << run.err;
   }
   const ChildRun help = Start(ICONDRAW_PATH, {"--help"}, folder, noPlatform);
   EXPECT_EQ(help.status, 0);
@@ -152,6 +199,122 @@ TEST(Start, HelpFailsWhenStandardOutputCannotBeWritten) {
     const child_process::Finished finished = child_process::Run(program);
     EXPECT_EQ(finished.status, 1) << option;
     EXPECT_EQ(finished.err, "icondraw: cannot write to standard output\n");
+  }
+}
+
+// An X server of its own with one screen of `depth` bits, for as long as the object lives.
+// display() is empty when Xvfb is not installed or does not start.
+class VirtualScreen {
+ public:
+  explicit VirtualScreen(int depth) {
+    std::optional<std::string> server;
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; !server && std::getline(path, folder, ':');)
+      if (::access((folder + "/Xvfb").c_str(), X_OK) == 0) server = folder + "/Xvfb";
+    int number[2];
+    if (!server || ::pipe2(number, O_CLOEXEC) != 0) return;
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> args = {*server,     "-displayfd", std::to_string(number[1]),
+                                     "-screen",   "0",          "640x480x" + std::to_string(depth),
+                                     "-nolisten", "tcp",        "-noreset"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    server_ = ::fork();
+    if (server_ == 0) {
+      ::fcntl(number[1], F_SETFD, 0);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, STDOUT_FILENO);
+      ::dup2(quiet, STDERR_FILENO);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(number[1]);
+    // The server writes its display number once it takes connections.
+    const std::string written = server_ > 0 ? child_process::ReadToEnd(number[0]) : "";
+    ::close(number[0]);
+    if (!written.empty() && written.back() == '\n')
+      display_ = ":" + written.substr(0, written.size() - 1);
+  }
+  ~VirtualScreen() {
+    if (server_ <= 0) return;
+    ::kill(server_, SIGTERM);
+    child_process::Wait(server_);
+  }
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t server_ = -1;
+  std::string display_;
+};
+
+// SIGINT, SIGTERM or SIGHUP while Save writes its temporary file, or right after the file is made
+// and before it is registered for removal, while the editor holds the signals (the editor held
+// there): the file is removed before the editor ends as the signal would, and the old icon
+// stays. On an X server the editor has threads besides the one that saves (the toolkit's), and
+// the system may give the signal to any of them.
+TEST(Start, AnInterruptDuringSaveLeavesNoTemporaryFile) {
+  const VirtualScreen screen(24);
+  const struct {
+    const char* platform;
+    const char* hold;
+  } cases[] = {{"offscreen", "hold"}, {"xcb", "hold"}, {"xcb", "hold-create"}};
+  for (const auto& c : cases) {
+    const bool onX = c.platform == std::string("xcb");
+    if (onX && screen.display().empty())
+      GTEST_SKIP() << "no X server: Xvfb is missing or did not start";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      const std::string what =
+          c.platform + (" " + (c.hold + (" " + std::string(strsignal(signal)))));
+      TemporaryFolder folder;
+      WriteBytes(folder / "picture.bmp", EncodeBitmap24(Raster(32, 32, clRed)));
+      const std::vector<std::uint8_t> old(700, 0x5A);
+      WriteBytes(folder / "saved.ico", old);
+      child_process::Program probe = Child(ICONDRAW_START_PROBE_PATH, {"picture.bmp"}, folder,
+                                           c.platform, onX ? screen.display() : "");
+      probe.environment.emplace_back("ICONDRAW_PROBE_SAVE", folder / "saved.ico");
+      std::vector<std::string> duringTheWrite;
+      const child_process::Finished finished =
+          file_call_shim::RunHeld(probe, c.hold, 1, [&](pid_t child) {
+            duringTheWrite = folder.names();
+            ::kill(child, signal);
+          });
+      EXPECT_EQ(finished.status, -signal) << what << ": " << finished.err;
+      ASSERT_EQ(duringTheWrite.size(), 3u) << what;
+      EXPECT_TRUE(duringTheWrite[0].starts_with(".saved.ico.")) << duringTheWrite[0];
+      EXPECT_EQ(folder.names(), (std::vector<std::string>{"picture.bmp", "saved.ico"})) << what;
+      EXPECT_EQ(ReadBytes(folder / "saved.ico"), old) << what;
+    }
+  }
+}
+
+// The display's colour count is read from the screen: 0 on a 16-bit screen, which takes the
+// first of two entries with the colour counts 0 and 16; 1 on a true-colour screen (24 bits
+// stored in 32), which takes the second.
+TEST(Start, TheIconEntryIsChosenForTheScreensDepth) {
+  const auto imageOf = [](Colour colour) {
+    const std::vector<std::uint8_t> file =
+        EncodeIconFile(IconImage{Raster(32, 32, clBlack), Raster(32, 32, colour)});
+    return std::vector<std::uint8_t>(file.begin() + 6 + 16, file.end());
+  };
+  TemporaryFolder folder;
+  WriteBytes(folder / "two.ico",
+             file_builders::BuildIco({file_builders::Entry(imageOf(clRed), 0),
+                                      file_builders::Entry(imageOf(clBlue), 16)}));
+  for (const auto& [depth, expected] : {std::pair{16, clRed}, std::pair{24, clBlue}}) {
+    const VirtualScreen screen(depth);
+    if (screen.display().empty()) GTEST_SKIP() << "no X server: Xvfb is missing or did not start";
+    const ChildRun run =
+        Start(ICONDRAW_START_PROBE_PATH, {"two.ico"}, folder, "xcb", screen.display());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.errorBoxes, std::vector<std::string>{}) << depth;
+    ASSERT_FALSE(run.screenshot.isNull()) << depth;
+    EXPECT_EQ(CellOnScreen(run.screenshot, 0, 0), expected) << depth;
+    EXPECT_EQ(CellOnScreen(run.screenshot, 31, 31), expected) << depth;
   }
 }
 

@@ -233,8 +233,10 @@ TEST(Convert, PngOutputIsTheOpenedDrawingAsImageMagickReadsIt) {
       {"bitmap, its ground transparent", "e.bmp", BitmapOf(PaletteDrawing(clTeal)), clTeal, true},
       {"bitmap, no cell in the transparent colour", "e.bmp", BitmapOf(PaletteDrawing(clTeal)),
        clFuchsia ^ 0x010101, false},
-      {"20 × 12 bitmap, the cells it leaves transparent", "f.bmp", BitmapOf(Raster(20, 12, clRed)),
-       clLime, true},
+      {"20 × 12 bitmap, the cells it leaves black and opaque", "f.bmp",
+       BitmapOf(Raster(20, 12, clRed)), clLime, false},
+      {"20 × 12 bitmap, black the transparent colour", "f.bmp", BitmapOf(Raster(20, 12, clRed)),
+       clBlack, true},
   };
   TemporaryFolder folder;
   for (const Source& source : sources) {
@@ -487,8 +489,10 @@ TEST(Convert, PathsInMessagesAreQuotedWithControlCharactersEscaped) {
       {"", "''"},
       {"k\xc3\xa9p.ico", "k\xc3\xa9p.ico"},  // UTF-8 as it is
       {"a\tb", "'a'$'\\t''b'"},
-      {"\xff.ico", "$'\\377''.ico'"},         // not UTF-8
-      {"x\xc2\x85y", "'x'$'\\302\\205''y'"},  // a C1 control character
+      {"\xff.ico", "$'\\377''.ico'"},                  // not UTF-8
+      {"x\xc2\x85y", "'x'$'\\302\\205''y'"},           // a C1 control character
+      {"x\xc0\x80y", "'x'$'\\300\\200''y'"},           // an overlong NUL
+      {"x\xe0\x80\x80y", "'x'$'\\340\\200\\200''y'"},  // an overlong NUL in three bytes
       {"end\n", "'end'$'\\n'"},
   };
   for (const Case& c : cases)
@@ -718,6 +722,38 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
   EXPECT_EQ(batch.outNames(), expectedNames);
   for (const std::string& name : expectedNames)
     EXPECT_EQ(ReadBytes(batch.outFile(name)), saved) << name;
+}
+
+// A folder that takes no new file, whichever error the system gives for it (EACCES from the
+// folder's mode; EPERM from a security module or a file system that refuses new files): an
+// existing output is written in place, in either form, and a new one cannot be created.
+TEST(ConvertExecutable, FolderThatTakesNoNewFileGetsTheOutputWrittenInPlace) {
+  const std::pair<const char*, int> refusals[] = {{"EACCES", EACCES}, {"EPERM", EPERM}};
+  for (const auto& [name, refusal] : refusals) {
+    const Launch noNewFiles = WithFileCalls("no-new-files:" + std::to_string(refusal));
+    ConversionOverOldOutput conversion;
+    Result result = RunExecutable({conversion.input, conversion.output}, noNewFiles);
+    EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+    EXPECT_EQ(ReadBytes(conversion.output), ReadBytes(conversion.input)) << name;
+    struct stat status {};
+    ASSERT_EQ(::stat(conversion.output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << name;
+
+    const std::string missing = conversion.folder / "new.ico";
+    result = RunExecutable({conversion.input, missing}, noNewFiles);
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.err, "icondraw-convert: Cannot create file " + missing + ".\n") << name;
+    EXPECT_EQ(conversion.folder.names(), (std::vector<std::string>{"in.ico", "out.ico"})) << name;
+
+    Batch batch;
+    WriteBytes(batch.folder / "in.ico", SaveOf(batch.drawing, clWhite));
+    WriteBytes(batch.outFile("in.ico"), conversion.old);
+    result =
+        RunExecutable({"--to", "ico", "--out-dir", batch.out, batch.folder / "in.ico"}, noNewFiles);
+    EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+    EXPECT_EQ(ReadBytes(batch.outFile("in.ico")), ReadBytes(batch.folder / "in.ico")) << name;
+    EXPECT_EQ(batch.outNames(), std::vector<std::string>{"in.ico"}) << name;
+  }
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 // child process (with a deadline), and the pictures its inputs are made of.
 #pragma once
 
-#include <fcntl.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -21,6 +19,7 @@
 #include "support/captured_console.h"
 #include "support/child_process.h"
 #include "support/file_builders.h"
+#include "support/file_call_shim.h"
 
 namespace converter_runs {
 
@@ -47,59 +46,40 @@ struct Launch {
   std::function<void()> prepare;
 };
 
-// Runs the real executable. `started` (if given) gets the child's id at once.
-inline Result RunExecutable(const std::vector<std::string>& args, const Launch& launch = {},
-                            const std::function<void(pid_t)>& started = {}) {
+// The real executable with `args`, started as `launch` says.
+inline child_process::Program ConverterProgram(const std::vector<std::string>& args,
+                                               const Launch& launch) {
   child_process::Program program;
   program.argv = {ICONDRAW_CONVERT_PATH};
   program.argv.insert(program.argv.end(), args.begin(), args.end());
   program.environment = launch.environment;
   program.standardOutput = launch.standardOutput;
   program.prepare = launch.prepare;
-  const child_process::Finished finished = child_process::Run(program, started);
+  return program;
+}
+
+// Runs the real executable. `started` (if given) gets the child's id at once.
+inline Result RunExecutable(const std::vector<std::string>& args, const Launch& launch = {},
+                            const std::function<void(pid_t)>& started = {}) {
+  const child_process::Finished finished =
+      child_process::Run(ConverterProgram(args, launch), started);
   return {finished.status, finished.out, finished.err};
 }
 
-// A launch with the stand-in fsync and pwrite (tests/support/file_call_shim.cpp) preloaded in
-// the given mode.
+// A launch with the stand-in file calls (tests/support/file_call_shim.cpp) preloaded in the
+// given mode.
 inline Launch WithFileCalls(const std::string& mode) {
   Launch launch;
-  launch.environment = {{"LD_PRELOAD", ICONDRAW_FILE_CALL_SHIM_PATH},
-                        {"ICONDRAW_TEST_FILE_CALLS", mode},
-                        {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}};
+  launch.environment = file_call_shim::Environment(mode);
   return launch;
 }
 
-// Runs the real executable held at its `at`-th call of a file call ("hold" for pwrite,
-// "hold-syncfs" for syncfs; see tests/support/file_call_shim.cpp). `whileHeld` runs in the test
-// while the converter waits there, with its id (to look at its files, to signal it); then the
-// converter goes on, unless a signal has ended it.
+// Runs the real executable held at its `at`-th call of a file call (file_call_shim::RunHeld).
 inline Result RunHeld(const std::vector<std::string>& args, const std::string& hold, int at,
-                      Launch launch, const std::function<void(pid_t)>& whileHeld) {
-  int announce[2], go[2];
-  if (::pipe2(announce, O_CLOEXEC) != 0 || ::pipe2(go, O_CLOEXEC) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return {child_process::kMissedDeadline, "", ""};
-  }
-  // The child keeps only its own ends.
-  ::fcntl(announce[1], F_SETFD, 0);
-  ::fcntl(go[0], F_SETFD, 0);
-  launch.environment.emplace_back("LD_PRELOAD", ICONDRAW_FILE_CALL_SHIM_PATH);
-  launch.environment.emplace_back("ICONDRAW_TEST_FILE_CALLS",
-                                  hold + ":" + std::to_string(announce[1]) + ":" +
-                                      std::to_string(go[0]) + ":" + std::to_string(at));
-  launch.environment.emplace_back("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
-  const Result result = RunExecutable(args, launch, [&](pid_t child) {
-    ::close(announce[1]);
-    ::close(go[0]);
-    if (child_process::AwaitByte(announce[0]))
-      whileHeld(child);
-    else
-      ADD_FAILURE() << "the converter never reached the call held";
-    ::close(go[1]);  // the word to go on
-  });
-  ::close(announce[0]);
-  return result;
+                      const Launch& launch, const std::function<void(pid_t)>& whileHeld) {
+  const child_process::Finished finished =
+      file_call_shim::RunHeld(ConverterProgram(args, launch), hold, at, whileHeld);
+  return {finished.status, finished.out, finished.err};
 }
 
 // A 32 × 32 drawing in palette colours with some pixels in `transparent`.

@@ -317,25 +317,31 @@ Bytes8 ChunkyPng() {
   return BuildPng(c.png);
 }
 
-// A byte source that records how far any read reached.
+// A byte source that records how far any read reached. Given `failsFrom`, a read that reaches
+// that offset fails as a file's read fails on a disk error.
 class WatchedSource : public ByteSource {
  public:
-  explicit WatchedSource(std::span<const std::uint8_t> bytes) : inner_(bytes) {}
+  explicit WatchedSource(std::span<const std::uint8_t> bytes, std::uint64_t failsFrom = UINT64_MAX)
+      : inner_(bytes), failsFrom_(failsFrom) {}
   std::uint64_t size() const override { return inner_.size(); }
   std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
     if (!out.empty()) furthest = std::max<std::uint64_t>(furthest, offset + out.size());
+    if (!out.empty() && offset + out.size() > failsFrom_) throw FileError("Stream read error");
     return inner_.readAt(offset, out);
   }
   std::uint64_t furthest = 0;
 
  private:
   MemorySource inner_;
+  std::uint64_t failsFrom_;
 };
 
+// A stream cut anywhere is not a picture; a read that fails there is a read error.
 TEST(IconPng, AStreamCutAtAnyLengthIsRefusedWithoutReadingPastTheEntry) {
   const Bytes8 png = ChunkyPng();
   ASSERT_GE(PngChunks(png).size(), 6u);
   constexpr std::size_t kImageAt = 6 + 16;
+  const Bytes8 whole = IconOfPng(png, 12, 10);
   // The entry declares `length` bytes; the file goes on with the rest of the PNG.
   for (std::size_t length = 0; length < png.size(); ++length) {
     IcoEntryLayout entry = EntryOfSize(png, 12, 10);
@@ -349,6 +355,9 @@ TEST(IconPng, AStreamCutAtAnyLengthIsRefusedWithoutReadingPastTheEntry) {
     // The file itself ends there.
     const Bytes8 cut(file.begin(), file.begin() + kImageAt + length);
     EXPECT_EQ(ReadMessage(cut), "Icon image is not valid") << length;
+    WatchedSource failing(whole, kImageAt + length);
+    EXPECT_EQ(MessageOf([&] { ReadIcon(failing, {}, kTrueColourDisplay); }), "Stream read error")
+        << length;
   }
   EXPECT_EQ(ReadMessage(IconOfPng(png, 12, 10)), "no error");
 }
@@ -385,12 +394,31 @@ Bytes8 BlankRows(int width, int height) {
   return Bytes8(std::size_t(height) * (1 + 4 * std::size_t(width)), 0);
 }
 
+// The rows of the first `passes` of the seven interlaced passes of a `width` × `height` 8-bit
+// RGBA picture, blank, each with its filter byte 0.
+Bytes8 BlankInterlacedRows(int width, int height, int passes) {
+  // Each pass's first column and row, and its steps across and down.
+  static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::size_t size = 0;
+  for (int pass = 0; pass < passes; ++pass) {
+    const auto [x0, y0, dx, dy] = kPasses[pass];
+    const int columns = width > x0 ? (width - x0 + dx - 1) / dx : 0;
+    const int rows = height > y0 ? (height - y0 + dy - 1) / dy : 0;
+    if (columns > 0) size += std::size_t(rows) * (1 + 4 * std::size_t(columns));
+  }
+  return Bytes8(size, 0);
+}
+
 TEST(IconPng, RefusesStreamsThatDisagreeWithTheEntryOrAreDamaged) {
   const auto png = [](int width, int height) {
     return BuildPng(RgbaCase("", width, height, PatternAlpha).png);
   };
   const Bytes8 good = RawPng(IhdrData(8, 8), BlankRows(8, 8));
   ASSERT_EQ(ReadMessage(IconOfPng(good, 8, 8)), "no error");
+  const Bytes8 interlacedIhdr = IhdrData(8, 8, 8, PNG_COLOR_TYPE_RGB_ALPHA, true);
+  ASSERT_EQ(ReadMessage(IconOfPng(RawPng(interlacedIhdr, BlankInterlacedRows(8, 8, 7)), 8, 8)),
+            "no error");
   Bytes8 badFilter = BlankRows(8, 8);
   badFilter[0] = 9;
   Bytes8 corruptZlib = PngSignature();
@@ -416,6 +444,8 @@ TEST(IconPng, RefusesStreamsThatDisagreeWithTheEntryOrAreDamaged) {
       {"2000 × 2000, beyond the readers' cap",
        IconOfPng(RawPng(IhdrData(2000, 2000), BlankRows(2000, 2)), 0, 0)},
       {"8 × 8 with 4 rows of data", IconOfPng(RawPng(IhdrData(8, 8), BlankRows(8, 4)), 8, 8)},
+      {"8 × 8 interlaced, its data ending cleanly after pass 5 of 7",
+       IconOfPng(RawPng(interlacedIhdr, BlankInterlacedRows(8, 8, 5)), 8, 8)},
       {"unknown row filter", IconOfPng(RawPng(IhdrData(8, 8), badFilter), 8, 8)},
       {"corrupt zlib stream", IconOfPng(corruptZlib, 8, 8)},
       {"IDAT before IHDR", IconOfPng(noIhdr, 8, 8)},

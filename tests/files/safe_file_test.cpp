@@ -253,15 +253,17 @@ TEST(WriteFileSafely, HardLinkedFileIsWrittenInPlaceAndStaysOneFile) {
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"h1.ico", "h2.ico"}));
 }
 
-// One account writes over another's file in a folder they share through a group: the file
-// stays its owner's and the group's.
+// One account writes over another's file in a folder they share through a group: the folder
+// takes the member's new file, but the member cannot give it the owner, so the file is written
+// in place and stays its owner's and the group's.
 TEST(WriteFileSafely, GroupMemberWritingAnotherOwnersFileKeepsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up two accounts";
   TemporaryFolder folder;
   ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
   const std::string shared = folder / "shared";
-  ASSERT_EQ(::mkdir(shared.c_str(), 0775), 0);
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
   ASSERT_EQ(::chown(shared.c_str(), 0, 2000), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);  // whatever the umask
   const std::string path = shared + "/team.ico";
   WriteBytes(path, Sample(100, 25));
   ASSERT_EQ(::chown(path.c_str(), 1001, 2000), 0);

@@ -101,11 +101,16 @@ TEST(Raster, ThinRowsAndColumnsLeaveOutTheEndPointEitherWay) {
   EXPECT_EQ(r.brush.colour, clRed);
 }
 
-TEST(Raster, ThinLinesFromFarOutsideOnlyTouchTheirCrossing) {
+// One pixel per step along the longer axis, the offset across rounded to nearest with halves
+// away from the start; from far outside, only the steps that cross the raster.
+TEST(Raster, ThinLinesTakeTheNearestPixelOfEachStepAndOnlyTouchTheirCrossing) {
   const struct {
     int x1, y1, x2, y2;
     std::vector<std::string> painted;
   } cases[] = {
+      // Exact half steps at x = 1 and x = 3, either way along the line.
+      {0, 0, 4, 2, {"#...", ".##.", "...#", "...."}},
+      {4, 2, 0, 0, {".#..", "..##", "....", "...."}},
       {INT_MIN, 1, INT_MAX, 1, {"....", "####", "....", "...."}},
       {2, INT_MAX, 2, INT_MIN, {"..#.", "..#.", "..#.", "..#."}},
       // From corner to corner of the coordinates: the diagonal x = y, and the line x + y = -1,

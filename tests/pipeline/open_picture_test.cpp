@@ -214,15 +214,19 @@ TEST(ReadPictureForOpen, LargeBitmapGivesItsTopLeftCornerWhateverTheRowOrder) {
   }
 }
 
-TEST(ReadPictureForOpen, SmallBitmapLeavesTheRestInTheTransparentColour) {
+// The cells a bitmap does not reach are black, whatever the transparent colour.
+TEST(ReadPictureForOpen, SmallBitmapLeavesTheRestBlack) {
   TemporaryFolder folder;
   WriteBytes(folder / "small.bmp", Bitmap24(20, 10, false, Gradient));
-  for (const Colour transparent : {clFuchsia, clWhite}) {
+  WriteBytes(folder / "column.bmp", Bitmap24(1, 32, false, Gradient));
+  for (const Colour transparent : {clFuchsia, clWhite, clBlack}) {
     const OpenedPicture opened = ReadPictureForOpen(folder / "small.bmp", transparent);
     ExpectPixels(
-        opened.picture,
-        [&](int x, int y) { return x < 20 && y < 10 ? Gradient(x, y) : transparent; },
-        "small bitmap");
+        opened.picture, [&](int x, int y) { return x < 20 && y < 10 ? Gradient(x, y) : clBlack; },
+        "20 × 10");
+    const OpenedPicture column = ReadPictureForOpen(folder / "column.bmp", transparent);
+    ExpectPixels(
+        column.picture, [&](int x, int y) { return x < 1 ? Gradient(x, y) : clBlack; }, "1 × 32");
   }
 }
 
@@ -234,11 +238,12 @@ TEST(ReadPictureForOpen, NothingCarriesOverFromOneCallToTheNext) {
 
   ReadPictureForOpen(folder / "small.bmp", clTeal);
   EXPECT_EQ(ErrorOf(folder / "missing.bmp"), "Cannot open file " + (folder / "missing.bmp"));
-  // The icon after a small bitmap still covers all 32 × 32 cells.
+  // The icon after a small bitmap still covers all 32 × 32 cells, its transparent ones in the
+  // transparent colour.
   const OpenedPicture icon = ReadPictureForOpen(folder / "drawing.ico", clWhite);
   EXPECT_TRUE(SamePixels(icon.picture, drawing));
   const OpenedPicture bitmap = ReadPictureForOpen(folder / "small.bmp", clWhite);
-  EXPECT_EQ(bitmap.picture.pixel(31, 31), clWhite);
+  EXPECT_EQ(bitmap.picture.pixel(31, 31), clBlack);
 }
 
 // A bitmap whose corner rows lie beyond the file's head but close together takes a read system

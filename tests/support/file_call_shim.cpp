@@ -1,6 +1,6 @@
-// Stand-ins for the system's file calls, preloaded (LD_PRELOAD) into the converter by tests that
-// need a flush to fail, a write or flush to wait, or the order of the calls.
-// ICONDRAW_TEST_FILE_CALLS selects what they do:
+// Stand-ins for the system's file calls, preloaded (LD_PRELOAD) into the programs by tests that
+// need a flush or the creation of a file to fail, a write or flush to wait, or the order of the
+// calls. ICONDRAW_TEST_FILE_CALLS selects what they do:
 //   "eio"                  every flush (fsync, fdatasync, syncfs) fails with EIO, as after a
 //                          disk error;
 //   "eio-for:TEXT"         syncfs fails with EIO, and so does the fsync of a file whose path
@@ -9,7 +9,11 @@
 //   "hold:OUT:IN"          the first pwrite writes one byte to descriptor OUT, then waits until
 //                          descriptor IN can be read (the test's signal that it may go on);
 //   "hold:OUT:IN:K"        the same at the K-th pwrite;
-//   "hold-syncfs:OUT:IN:K" the same at the K-th syncfs.
+//   "hold-syncfs:OUT:IN:K" the same at the K-th syncfs;
+//   "hold-create:OUT:IN:K" the same right after the K-th openat that creates a file;
+//   "no-new-files:E"       every openat that would create a file fails with errno E, as in a
+//                          folder that takes no new file (EACCES from its mode; EPERM from, for
+//                          example, a security module or a file system that refuses them).
 // Without the variable, all are the system's. When ICONDRAW_TEST_FILE_CALLS_LOG names a file,
 // each pwrite, fsync, fdatasync, syncfs, rename and renameat appends a line to it, in the order
 // of the calls: the call, the path of each file it names (the descriptor's, as /proc shows it)
@@ -17,6 +21,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -142,4 +147,30 @@ extern "C" int rename(const char* oldPath, const char* newPath) {
   const int result = system(oldPath, newPath);
   Log("rename", std::string(oldPath) + "\t" + newPath, result);
   return result;
+}
+
+extern "C" int openat(int folder, const char* name, int flags, ...) {
+  using Openat = int (*)(int, const char*, int, ...);
+  static const Openat system = reinterpret_cast<Openat>(::dlsym(RTLD_NEXT, "openat"));
+  mode_t mode = 0;
+  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+    va_list rest;
+    va_start(rest, flags);
+    mode = va_arg(rest, mode_t);
+    va_end(rest);
+  }
+  int refusal = 0;
+  if ((flags & O_CREAT) != 0 && Mode() != nullptr &&
+      std::sscanf(Mode(), "no-new-files:%d", &refusal) == 1) {
+    errno = refusal;
+    return -1;
+  }
+  const int fd = system(folder, name, flags, mode);
+  static int creations = 0;
+  if ((flags & O_CREAT) != 0 && fd >= 0) {
+    const int error = errno;
+    HoldIfAsked("hold-create:%d:%d:%d", creations);
+    errno = error;
+  }
+  return fd;
 }

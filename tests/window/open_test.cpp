@@ -167,7 +167,7 @@ TEST_F(Open, ASavedIconOpensToTheSameCellsWithTheTransparentOnesInTheCurrentBack
   EXPECT_EQ(window->ImLoad->IconPicture()->image().mask.pixel(1, 1), clWhite);
 }
 
-TEST_F(Open, ASmallBitmapLeavesTheOtherCellsInTheBackgroundColourAndIconOpensStayWhole) {
+TEST_F(Open, ASmallBitmapLeavesTheOtherCellsBlackAndIconOpensStayWhole) {
   TemporaryFolder folder;
   const Raster small = Gradient(20, 10);
   WriteBytes(folder / "small.BMP", EncodeBitmap24(small));
@@ -176,7 +176,7 @@ TEST_F(Open, ASmallBitmapLeavesTheOtherCellsInTheBackgroundColourAndIconOpensSta
   ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
   for (int cy = 0; cy < 32; ++cy) {
     for (int cx = 0; cx < 32; ++cx) {
-      const Colour expected = cx < 20 && cy < 10 ? small.pixel(cx, cy) : clWhite;
+      const Colour expected = cx < 20 && cy < 10 ? small.pixel(cx, cy) : clBlack;
       ASSERT_EQ(Cell(cx, cy), expected) << cx << "," << cy;
     }
   }
