@@ -223,7 +223,8 @@ std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::
 }
 
 std::vector<std::uint8_t> EncodePngRgba(int width, int height, std::span<const std::uint8_t> rgba) {
-  if (!IsPngSide(width) || !IsPngSide(height) || rgba.size() != std::size_t(width) * height * 4)
+  // Any size: the limit is the decoder's, and the converter's enlargements go beyond it.
+  if (width < 1 || height < 1 || rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     throw std::invalid_argument("EncodePngRgba: no picture of that size");
   std::vector<png_bytep> rows(height);
   for (int y = 0; y < height; ++y)  // libpng copies the rows it is given; it never writes them

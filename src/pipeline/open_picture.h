@@ -38,9 +38,10 @@ struct OpenedPicture {
 // Reads the picture at `path` by its extension into a fresh 32 × 32 scratch picture filled with
 // `transparentColour`: an icon (".ICO") is drawn onto it at (0, 0) by its mask and colour image;
 // a bitmap's (".BMP") top-left pixels are copied onto it, and the cells a smaller bitmap does not
-// cover keep `transparentColour`. The file is read completely before anything is returned, and
-// nothing carries over from one call to the next. Throws the reader's FileError, or
-// "Unknown picture file extension (<extension>)" for any other extension, without opening the
-// file.
+// cover keep `transparentColour`; a PNG picture (".PNG") of any size up to the decoder's limit is
+// fitted to the 32 × 32 cells (ReadPngDrawing), its transparent cells in `transparentColour`.
+// The file is read completely before anything is returned, and nothing carries over from one
+// call to the next. Throws the reader's FileError, or "Unknown picture file extension
+// (<extension>)" for any other extension, without opening the file.
 OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
                                  const IconSystem& system = {});
