@@ -3,6 +3,7 @@
 #include "cli/messages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <exception>
 #include <map>
@@ -98,15 +99,14 @@ std::optional<Colour> ParseRgb(const std::string& text) {
   return RGBColour(channels[0], channels[1], channels[2]);
 }
 
-// "1" to "64" as a number; nothing for any other text.
+// A number from 1 to kMaxScale in decimal digits; nothing for any other text.
 std::optional<int> ParseScale(const std::string& text) {
-  if (text.empty() || text.size() > 2 || text[0] == '0') return std::nullopt;
   int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value > kMaxScale) return std::nullopt;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text[0] == '-' || error != std::errc() || stop != end || value < 1 ||
+      value > kMaxScale)
+    return std::nullopt;
   return value;
 }
 
