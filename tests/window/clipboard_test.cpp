@@ -136,7 +136,11 @@ TEST_F(Clipboard, PasteMakesAPngTheDrawingAsAnEditThatUndoTakesBack) {
   EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), Cells()));
   EXPECT_EQ(window->ImAnd->Bitmap()->pixel(7, 0), clWhite);
   EXPECT_EQ(window->ImAnd->Bitmap()->pixel(7, 1), clBlack);
-  EXPECT_TRUE(SamePixels(*window->ImUndoTo->Bitmap(), before));
+  const Raster* thumbnail = window->ImUndoTo->Bitmap();
+  ASSERT_NE(thumbnail, nullptr);
+  for (int cy = 0; cy < 32; ++cy)
+    for (int cx = 0; cx < 32; ++cx)
+      ASSERT_EQ(thumbnail->pixel(cx, cy), before.pixel(cx, cy)) << cx << "," << cy;
   EXPECT_EQ(window->SaLMB->BrushColour(), clRed);
   EXPECT_EQ(window->State().TransparentColor, clYellow);
   // A pencil press after it paints in the paint colour.
