@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "codecs/byte_source.h"
+#include "codecs/png_codec.h"
 #include "codecs/png_picture.h"
 #include "codecs/png_writer.h"
 #include "picture/picture_fit.h"
-#include "platform/controls/toolkit_image.h"
 #include "window/icon_draw.h"
 
 namespace {
@@ -60,13 +60,14 @@ Raster CellsOf(const Raster& surface) {
 
 }  // namespace
 
+// The PNG and the toolkit's image hold the same pixels, those of the converter's PNG.
 void TIconDraw::CopyDrawing() {
-  const Raster cells = CellsOf(*Image1->Bitmap());
-  const Colour transparent = state_.TransparentColor;
-  const std::vector<std::uint8_t> png = EncodePicturePng(cells, transparent);
+  const std::vector<std::uint8_t> rgba =
+      PictureRgba(CellsOf(*Image1->Bitmap()), state_.TransparentColor);
+  const std::vector<std::uint8_t> png = EncodePngRgba(kCellsPerSide, kCellsPerSide, rgba);
   auto data = std::make_unique<QMimeData>();
   data->setImageData(
-      ToolkitImage(cells, [transparent](int, int, Colour c) { return c == transparent; }));
+      QImage(rgba.data(), kCellsPerSide, kCellsPerSide, QImage::Format_RGBA8888).copy());
   data->setData(kPngType, QByteArray(reinterpret_cast<const char*>(png.data()),
                                      static_cast<qsizetype>(png.size())));
   QGuiApplication::clipboard()->setMimeData(data.release());
