@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev libfontconfig-dev fonts-dejavu-core \
-  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev xvfb xdotool imagemagick \
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev xvfb xdotool xclip imagemagick \
   desktop-file-utils appstream dpkg-dev file groff-base
 export QT_QPA_PLATFORM=offscreen
 
@@ -30,8 +30,9 @@ cmake -S . -B build/sanitize -DICONDRAW_GUI=ON >/dev/null
 cmake --build build/sanitize --target gui_tests
 # The random-input run is shorter here: the sanitized build is several times slower.
 ASAN_OPTIONS=detect_leaks=0 ICONDRAW_RANDOM_EVENTS=2000 build/sanitize/gui_tests --gtest_brief=1
-# Each reader's fuzz target for a minute from its seed corpus, both at once. A crash, hang or
-# blow-up fails the run and leaves its reproducer in build/fuzz/findings/<target>/.
+# Each reader's fuzz target (the PNG picture's too) for a minute from its seed corpus, all at
+# once. A crash, hang or blow-up fails the run and leaves its reproducer in
+# build/fuzz/findings/<target>/.
 # The sanitizers' and libFuzzer's run-time of the clang installed (libclang-rt-14-dev on
 # Debian 12, libclang-rt-18-dev on Ubuntu 24.04).
 tools/ensure-packages.sh clang
@@ -39,13 +40,14 @@ clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p
 tools/ensure-packages.sh "libclang-rt-$clang_major-dev"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DICONDRAW_FUZZ=ON -DICONDRAW_GUI=OFF \
   -DICONDRAW_TESTS=OFF -DICONDRAW_BENCH=OFF >/dev/null
-cmake --build build/fuzz --target bitmap_reader_fuzzer icon_reader_fuzzer
+cmake --build build/fuzz --target bitmap_reader_fuzzer icon_reader_fuzzer png_picture_fuzzer
 fuzz_seconds=60
 findings=build/fuzz/findings
 rm -rf "$findings"
 declare -A seeds=(
   [bitmap_reader]="fuzz/corpus/bitmap tests/data/bmpsuite/g tests/data/bmpsuite/q tests/data/bmpsuite/b"
-  [icon_reader]="fuzz/corpus/icon")
+  [icon_reader]="fuzz/corpus/icon"
+  [png_picture]="fuzz/corpus/png")
 declare -A fuzzers=()
 for target in "${!seeds[@]}"; do
   mkdir -p "$findings/$target" "build/fuzz/corpus-work/$target"

@@ -1,6 +1,6 @@
 // The editor's work that needs no window: composition, the icon file, Save, the converter's
-// batch writing against single saves, Open of small and very large files and of an icon holding
-// a PNG image, and the raster operations behind a rubber band and a fill.
+// batch writing against single saves, Open of small and very large files, of an icon holding a
+// PNG image and of a PNG picture, and the raster operations behind a rubber band and a fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "pipeline/icon_save.h"
 #include "pipeline/open_picture.h"
 #include "support/file_builders.h"
+#include "shaded_png.h"
 #include "support/png_builder.h"
 
 namespace {
@@ -161,27 +162,10 @@ void BM_OpenHugeBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenHugeBitmap)->Unit(benchmark::kMicrosecond);
 
-// A 256 × 256 icon image stored as PNG, as icons made since the mid-2000s hold their large
-// image: a shaded disc with a soft edge of partial alpha, written by libpng at its default
-// compression; `grain` adds up to that much noise to every channel, as a textured picture has.
-// Open decodes it whole and reduces it to the 32 × 32 drawing.
+// The same picture as a 256 × 256 icon image stored as PNG, as icons made since the mid-2000s
+// hold their large image. Open decodes it whole and reduces it to the 32 × 32 drawing.
 std::vector<std::uint8_t> PngIcon(int grain) {
-  png_builder::PngFields png;
-  png.width = png.height = 256;
-  std::uint32_t random = 12345;
-  for (int y = 0; y < 256; ++y) {
-    for (int x = 0; x < 256; ++x) {
-      random = random * 1103515245 + 12345;
-      const int noise = static_cast<int>((random >> 16) % (2 * grain + 1)) - grain;
-      const int dx = x - 128, dy = y - 128;
-      const int distance = static_cast<int>(std::sqrt(double(dx * dx + dy * dy)));
-      const int alpha = std::clamp((120 - distance) * 32, 0, 255);
-      const auto channel = [&](int v) { return std::uint16_t(std::clamp(v + noise, 0, 255)); };
-      png.samples.insert(png.samples.end(), {channel(60 + x / 2), channel(200 - distance),
-                                             channel(90 + y / 3), std::uint16_t(alpha)});
-    }
-  }
-  return BuildIco({Entry(png_builder::BuildPng(png), 0, 0)});
+  return BuildIco({Entry(ShadedPng(grain), 0, 0)});
 }
 
 void BM_OpenPngIcon(benchmark::State& state, int grain) {
@@ -193,6 +177,18 @@ void BM_OpenPngIcon(benchmark::State& state, int grain) {
 }
 BENCHMARK_CAPTURE(BM_OpenPngIcon, shaded, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OpenPngIcon, grainy, 4)->Unit(benchmark::kMicrosecond);
+
+// The same pictures as .png files: decoded whole and fitted to the cells, each the average of
+// its 8 × 8 pixels.
+void BM_OpenPngPicture(benchmark::State& state, int grain) {
+  const std::vector<std::uint8_t> bytes = ShadedPng(grain);
+  const std::string path = WriteFile("picture-256-" + std::to_string(grain) + ".png", bytes);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadPictureForOpen(path, clWhite));
+  state.counters["file_kB"] = double(bytes.size()) / 1e3;
+}
+BENCHMARK_CAPTURE(BM_OpenPngPicture, shaded, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenPngPicture, grainy, 4)->Unit(benchmark::kMicrosecond);
 
 // 60 bytes claiming 65535 × 65535 pixels.
 void BM_OpenBitmapClaimingHugeSize(benchmark::State& state) {

@@ -1,11 +1,13 @@
 // The window's handlers, driven by real pointer events on the offscreen platform: a pencil
 // press, move and release (also with a full undo history), Undo, New and Open (its dialog
 // answered with a saved icon); every overlay tool's press, rubber-band move and release, the
-// fill of a blank grid and of a checkerboard; and the repaint of the surface and of the overlay
-// that follows them.
+// fill of a blank grid and of a checkerboard; Copy, and Paste of a 256 × 256 PNG; and the
+// repaint of the surface and of the overlay that follows them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "codecs/icon_file.h"
 #include "platform/dialogs.h"
 #include "platform/system_metrics.h"
+#include "shaded_png.h"
 #include "support/tool_buttons.h"
 
 namespace {
@@ -198,6 +201,29 @@ void BM_OpenIcon(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenIcon)->Unit(benchmark::kMicrosecond);
 
+// Ctrl+C on a drawing: its PNG and its image put on the clipboard.
+void BM_Copy(benchmark::State& state) {
+  LeftClick(OnSurface(3, 3));
+  for (auto _ : state)
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+}
+BENCHMARK(BM_Copy)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+V of a 256 × 256 PNG that another program offers (the grainy shaded disc, its edge partly
+// transparent): decoded, fitted to the cells, an undo state stored, the cells and previews
+// redrawn.
+void BM_PastePng(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = ShadedPng(4);
+  auto* data = new QMimeData;
+  data->setData("image/png", QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                        static_cast<qsizetype>(bytes.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
+  for (auto _ : state)
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+  state.counters["png_kB"] = double(bytes.size()) / 1e3;
+}
+BENCHMARK(BM_PastePng)->Unit(benchmark::kMicrosecond);
+
 // What the screen costs after a stroke: the surface repainted whole (256 × 256).
 void BM_RepaintSurface(benchmark::State& state) {
   for (auto _ : state)
@@ -213,6 +239,9 @@ int main(int argc, char** argv) {
   InstallPointerRouter();
   TIconDraw main;
   main.show();
+  // The keys of Copy and Paste go to the active window.
+  main.activateWindow();
+  QApplication::setActiveWindow(&main);
   window = &main;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -2,11 +2,11 @@
 # Builds Release in build/bench, runs every benchmark and prints one Markdown table: the
 # benchmarks' CPU times (Google Benchmark, median of 3), our reader against Qt's QImageReader on
 # the same files, and the converter as a process against a C program doing the least a
-# conversion must (bench/floor.c), one file per process (to .ico and to .png) and 1000 files in
-# one process. Then the batch's waits for the disk (bench/batch_flush: 2000 files against the same
-# under eatmydata, and the flushes counted), the start-up against a bare Qt window (bench/startup)
-# and the heap over a long editing run (bench/memory_bench.cpp). Benchmarks that wait for the disk
-# report wall time (their names end in /real_time).
+# conversion must (bench/floor.c), one file per process (to .ico, to .png and to a PNG enlarged 8
+# times) and 1000 files in one process. Then the batch's waits for the disk (bench/batch_flush:
+# 2000 files against the same under eatmydata, and the flushes counted), the start-up against a
+# bare Qt window (bench/startup) and the heap over a long editing run (bench/memory_bench.cpp).
+# Benchmarks that wait for the disk report wall time (their names end in /real_time).
 # Usage: bench/run.sh [RUNS]   (RUNS process starts per program, default 500)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +39,7 @@ PY
 "$build/icondraw-convert" "$work/in/drawing.bmp" "$work/in/drawing.ico"
 for i in $(seq 1000); do cp "$work/in/drawing.ico" "$work/in/d$i.ico"; done
 now() { date +%s%N; }
-floor=0 convert=0 png=0
+floor=0 convert=0 png=0 scaled=0
 for round in 1 2 3 4 5; do
   t=$(now); for ((i = 0; i < runs / 5; i++)); do
     "$build/floor_convert" "$work/in/drawing.ico" "$work/out/floor.ico"; done
@@ -50,6 +50,9 @@ for round in 1 2 3 4 5; do
   t=$(now); for ((i = 0; i < runs / 5; i++)); do
     "$build/icondraw-convert" "$work/in/drawing.ico" "$work/out/convert.png"; done
   png=$((png + $(now) - t))
+  t=$(now); for ((i = 0; i < runs / 5; i++)); do
+    "$build/icondraw-convert" --scale 8 "$work/in/drawing.ico" "$work/out/convert8.png"; done
+  scaled=$((scaled + $(now) - t))
 done
 t=$(now); for i in $(seq 1000); do
   "$build/icondraw-convert" "$work/in/d$i.ico" "$work/out/d$i.ico"; done
@@ -59,9 +62,9 @@ t=$(now); "$build/icondraw-convert" --to ico --out-dir "$work/out" "$work"/in/d*
 batch=$(($(now) - t))
 cmp "$work/out/d1.ico" "$work/separate-d1.ico"  # the batch wrote what a single run writes
 
-python3 - "$work" "$runs" "$floor" "$convert" "$png" "$separate" "$batch" <<'PY'
+python3 - "$work" "$runs" "$floor" "$convert" "$png" "$scaled" "$separate" "$batch" <<'PY'
 import json, sys
-work, runs, floor, convert, png, separate, batch = sys.argv[1], *map(int, sys.argv[2:])
+work, runs, floor, convert, png, scaled, separate, batch = sys.argv[1], *map(int, sys.argv[2:])
 def medians(name):
     out = {}
     for b in json.load(open(f"{work}/{name}.json"))["benchmarks"]:
@@ -86,6 +89,7 @@ print("\n| process | wall time | ratio |\n|---|---|---|")
 print(f"| C floor: read 766 bytes, write, fsync, rename, fsync folder ({runs} runs) | {fmt(per(floor, runs))} | 1 |")
 print(f"| icondraw-convert, one icon ({runs} runs) | {fmt(per(convert, runs))} | {convert / floor:.2f} × floor |")
 print(f"| icondraw-convert, the same icon to PNG ({runs} runs) | {fmt(per(png, runs))} | {png / convert:.2f} × .ico |")
+print(f"| icondraw-convert --scale 8, a 256 × 256 PNG ({runs} runs) | {fmt(per(scaled, runs))} | {scaled / png:.2f} × the unscaled PNG |")
 print(f"| 1000 icons, 1000 processes | {separate / 1e6:.0f} ms | 1 |")
 print(f"| 1000 icons, one batch process | {batch / 1e6:.0f} ms | {batch / separate:.3f} × separate |")
 PY

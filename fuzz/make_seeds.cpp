@@ -1,9 +1,10 @@
-// Writes the small seed files of the fuzz corpus (fuzz/corpus/icon, fuzz/corpus/bitmap) from the
-// tests' file builders: icons of every depth and size class the reader takes, PNG images inside
-// icons (made with libpng's writer), directories to choose from, and bitmaps of the layouts the
-// BMP Suite does not cover in a few bytes.
+// Writes the small seed files of the fuzz corpus (fuzz/corpus/icon, fuzz/corpus/bitmap,
+// fuzz/corpus/png) from the tests' file builders: icons of every depth and size class the reader
+// takes, PNG images inside icons (made with libpng's writer), directories to choose from, bitmaps
+// of the layouts the BMP Suite does not cover in a few bytes, and PNG pictures of every colour
+// type, smaller, equal to and larger than the drawing.
 //
-//   make_seeds <folder>   writes <folder>/icon/*.ico and <folder>/bitmap/*.bmp
+//   make_seeds <folder>   writes <folder>/icon/*.ico, <folder>/bitmap/*.bmp, <folder>/png/*.png
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,15 +45,18 @@ std::vector<std::uint8_t> IconImage(int size, int bits) {
 
 // A PNG of `size` × `size` pixels of the pattern, with alpha or a tRNS chunk where the type
 // allows one.
-std::vector<std::uint8_t> PngImage(int size, int colourType, int bitDepth, bool interlaced) {
+std::vector<std::uint8_t> PngImage(int size, int colourType, int bitDepth, bool interlaced,
+                                   int height = 0) {
   png_builder::PngFields png;
-  png.width = png.height = static_cast<std::uint32_t>(size);
+  png.width = static_cast<std::uint32_t>(size);
+  png.height = static_cast<std::uint32_t>(height > 0 ? height : size);
   png.colourType = colourType;
   png.bitDepth = bitDepth;
   png.interlaced = interlaced;
   const int channels = png_builder::PngChannels(colourType);
   const std::uint32_t modulo = colourType == PNG_COLOR_TYPE_PALETTE ? 16 : 1u << bitDepth;
-  for (const auto& row : Pattern(size * channels, size, modulo, bitDepth == 16 ? 0x0F0F : 1))
+  for (const auto& row :
+       Pattern(size * channels, png.height, modulo, bitDepth == 16 ? 0x0F0F : 1))
     png.samples.insert(png.samples.end(), row.begin(), row.end());
   if (colourType == PNG_COLOR_TYPE_PALETTE) {
     png.palette.assign(kStandardPalette.begin(), kStandardPalette.end());
@@ -78,8 +82,21 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path icons = std::filesystem::path(argv[1]) / "icon";
   const std::filesystem::path bitmaps = std::filesystem::path(argv[1]) / "bitmap";
+  const std::filesystem::path pngs = std::filesystem::path(argv[1]) / "png";
   std::filesystem::create_directories(icons);
   std::filesystem::create_directories(bitmaps);
+  std::filesystem::create_directories(pngs);
+
+  Write(pngs / "rgba-32x32.png", PngImage(32, PNG_COLOR_TYPE_RGB_ALPHA, 8, false));
+  Write(pngs / "rgba-1x1.png", PngImage(1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false));
+  Write(pngs / "rgb-trns-48x48.png", PngImage(48, PNG_COLOR_TYPE_RGB, 8, false));
+  Write(pngs / "palette-interlaced-40x40.png", PngImage(40, PNG_COLOR_TYPE_PALETTE, 8, true));
+  Write(pngs / "palette-4-16x16.png", PngImage(16, PNG_COLOR_TYPE_PALETTE, 4, false));
+  Write(pngs / "grey-alpha-16-70x20.png",
+        PngImage(70, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, 20));
+  Write(pngs / "grey-1-9x33.png", PngImage(9, PNG_COLOR_TYPE_GRAY, 1, false, 33));
+  Write(pngs / "rgba-16-interlaced-100x100.png",
+        PngImage(100, PNG_COLOR_TYPE_RGB_ALPHA, 16, true));
 
   Write(icons / "written-32x32x4.ico", BuildIco({Entry(IconImage(32, 4), 4)}));
   for (int bits : {1, 8, 16, 24, 32})

@@ -10,8 +10,8 @@ constexpr const char* kProgram = "icondraw";
 constexpr const char* kUsageLine = "Usage: icondraw [FILE]\n";
 constexpr const char* kHelp =
     "Usage: icondraw [FILE]\n"
-    "Draw 32 x 32 icons in 16 colours. FILE, an icon (.ico) or a bitmap (.bmp), is opened\n"
-    "at start as the Open button would open it.\n"
+    "Draw 32 x 32 icons in 16 colours. FILE, an icon (.ico), a bitmap (.bmp) or a PNG\n"
+    "picture (.png), is opened at start as the Open button would open it.\n"
     "\n"
     "  --help     show this help\n"
     "  --version  show the version\n"

@@ -3,6 +3,7 @@
 #include "cli/messages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <exception>
 #include <map>
@@ -16,6 +17,7 @@
 #include "codecs/png_writer.h"
 #include "files/safe_file.h"
 #include "files/safe_folder_write.h"
+#include "picture/block_enlargement.h"
 #include "picture/colour.h"
 #include "picture/composition.h"
 #include "codecs/file_error.h"
@@ -25,12 +27,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: icondraw-convert [--transparent RRGGBB] INPUT OUTPUT\n"
-    "  or:  icondraw-convert [--transparent RRGGBB] --to ico|bmp|png --out-dir DIR INPUT...\n"
+    "Usage: icondraw-convert [--transparent RRGGBB] [--scale N] INPUT OUTPUT\n"
+    "  or:  icondraw-convert [--transparent RRGGBB] [--scale N] --to ico|bmp|png\n"
+    "                        --out-dir DIR INPUT...\n"
     "\n"
-    "Reads INPUT (.ico or .bmp) as the editor's Open does: its top-left 32 x 32 pixels become\n"
-    "the drawing: an icon over the transparent colour, a smaller bitmap over black.\n"
-    "Writes OUTPUT:\n"
+    "Reads INPUT (.ico, .bmp or .png) as the editor's Open does: an icon's or a bitmap's\n"
+    "top-left 32 x 32 pixels, or a PNG picture fitted to 32 x 32, become the drawing: an icon\n"
+    "or a PNG over the transparent colour, a smaller bitmap over black. Writes OUTPUT:\n"
     "  .ico  the icon the editor's Save writes for that drawing\n"
     "  .bmp  the 32 x 32 drawing as an uncompressed 24-bit bitmap\n"
     "  .png  the 32 x 32 drawing as an 8-bit RGBA PNG, its pixels in the transparent\n"
@@ -40,6 +43,8 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --transparent RRGGBB  the transparent colour, hex red-green-blue (default FFFFFF)\n"
+    "  --scale N             write a .bmp or .png N times larger (N from 1 to 64), each\n"
+    "                        cell an N x N block of its colour; not for .ico\n"
     "  --to ico|bmp|png      the format of the second form's outputs\n"
     "  --out-dir DIR         the folder of the second form's outputs\n"
     "  --help                show this help\n"
@@ -49,8 +54,12 @@ constexpr const char* kUsage =
     "the second form still converts the others), or the help or version could not be shown;\n"
     "2 bad arguments.\n";
 
+// The largest enlargement --scale takes: a 2048 × 2048 picture.
+constexpr int kMaxScale = 64;
+
 struct Arguments {
   Colour transparent = clWhite;
+  std::optional<int> scale;  // --scale N
   std::string input;
   std::string output;
   // The batch form: the outputs' extension (".ICO", ".BMP" or ".PNG"), their folder, the inputs.
@@ -90,6 +99,17 @@ std::optional<Colour> ParseRgb(const std::string& text) {
   return RGBColour(channels[0], channels[1], channels[2]);
 }
 
+// A number from 1 to kMaxScale in decimal digits; nothing for any other text.
+std::optional<int> ParseScale(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text[0] == '-' || error != std::errc() || stop != end || value < 1 ||
+      value > kMaxScale)
+    return std::nullopt;
+  return value;
+}
+
 // The value of `--name VALUE` or `--name=VALUE` at args[i]; nothing when args[i] is another
 // argument.
 std::optional<std::string> OptionValue(const std::vector<std::string>& args, std::size_t& i,
@@ -121,6 +141,10 @@ Arguments Parse(const std::vector<std::string>& args) {
       const std::optional<Colour> parsedColour = ParseRgb(*colour);
       if (!parsedColour) throw UsageError{"not a colour (RRGGBB): " + QuotedName(*colour, true)};
       parsed.transparent = *parsedColour;
+    } else if (auto factor = OptionValue(args, i, "--scale", "a number from 1 to 64")) {
+      parsed.scale = ParseScale(*factor);
+      if (!parsed.scale)
+        throw UsageError{"--scale takes a number from 1 to 64, not " + QuotedName(*factor, true)};
     } else if (auto format = OptionValue(args, i, "--to", "a format (ico, bmp or png)")) {
       parsed.batchExtension = PictureExtension("." + *format);
       if (!IsOutputExtension(parsed.batchExtension))
@@ -138,29 +162,37 @@ Arguments Parse(const std::vector<std::string>& args) {
     if (parsed.batchExtension.empty()) throw UsageError{"--out-dir needs --to ico, bmp or png"};
     if (parsed.outDir.empty()) throw UsageError{"--to needs --out-dir DIR"};
     if (operands.empty()) throw UsageError{"expected at least one INPUT"};
+    if (parsed.scale && parsed.batchExtension == ".ICO")
+      throw UsageError{"--scale is for bmp and png, not ico"};
     parsed.inputs = std::move(operands);
     return parsed;
   }
   if (operands.size() != 2) throw UsageError{"expected INPUT and OUTPUT"};
   parsed.input = operands[0];
   parsed.output = operands[1];
-  if (!IsOutputExtension(PictureExtension(parsed.output)))
+  const std::string extension = PictureExtension(parsed.output);
+  if (!IsOutputExtension(extension))
     throw UsageError{"OUTPUT must end in .ico, .bmp or .png: " + QuotedName(parsed.output, true)};
+  if (parsed.scale && extension == ".ICO")
+    throw UsageError{"--scale is for .bmp and .png, not .ico: " + QuotedName(parsed.output, true)};
   return parsed;
 }
 
 // The bytes of the output in the format of `extension` (".ICO", ".BMP" or ".PNG") for the input
-// read as Open reads it: the icon Save writes, or the drawing as a bitmap or a PNG.
+// read as Open reads it: the icon Save writes, or the drawing as a bitmap or a PNG, enlarged
+// `scale` times.
 std::vector<std::uint8_t> ConvertedBytes(const std::string& input, const std::string& extension,
-                                         Colour transparent) {
+                                         const Arguments& arguments) {
+  const Colour transparent = arguments.transparent;
   const OpenedPicture opened = ReadPictureForOpen(input, transparent);
   if (extension == ".ICO") {
     // The drawing's cells are the picture, so the preview is the picture itself.
     const Icon icon(ComposeIconImage(opened.picture, transparent, IconSize{}));
     return IconFileImage(icon);
   }
-  if (extension == ".PNG") return EncodePicturePng(opened.picture, transparent);
-  return EncodeBitmap24(opened.picture);
+  const Raster picture = EnlargeByBlocks(opened.picture, arguments.scale.value_or(1));
+  if (extension == ".PNG") return EncodePicturePng(picture, transparent);
+  return EncodeBitmap24(picture);
 }
 
 // Lines for standard error gathered in a buffer of fixed size, so that writing them takes no
@@ -342,7 +374,7 @@ bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
     outcome.input = i;
     try {
       std::vector<std::uint8_t> bytes =
-          ConvertedBytes(input, arguments.batchExtension, arguments.transparent);
+          ConvertedBytes(input, arguments.batchExtension, arguments);
       const auto [claimed, isNew] =
           inputOfOutput.try_emplace(OutputName(input, arguments.batchExtension), input);
       if (!isNew) {
@@ -383,7 +415,7 @@ int Run(const std::vector<std::string>& args, ConsoleOutput& console) {
   if (!arguments.inputs.empty()) return ConvertBatch(arguments, console) ? 0 : 1;
   WriteFileSafely(
       arguments.output,
-      ConvertedBytes(arguments.input, PictureExtension(arguments.output), arguments.transparent));
+      ConvertedBytes(arguments.input, PictureExtension(arguments.output), arguments));
   return 0;
 }
 

@@ -24,6 +24,7 @@
 #include "codecs/icon_scaler.h"
 #include "codecs/png_codec.h"
 #include "codecs/file_error.h"
+#include "picture/picture_fit.h"
 
 namespace {
 
@@ -41,9 +42,6 @@ void Check(bool condition) {
 int EntrySide(std::uint8_t side) {
   return side == 0 ? 256 : side;
 }
-
-// Alpha from which a PNG pixel is opaque.
-constexpr std::uint8_t kOpaqueAlpha = 128;
 
 // The PNG image in the `available` bytes from `offset`.
 IconImage ReadPngImage(ByteSource& source, const IconDirEntry& entry, std::uint64_t offset,

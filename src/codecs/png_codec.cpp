@@ -183,6 +183,10 @@ bool EncodeInto(PngOutput* output, png_uint_32 width, png_uint_32 height, png_by
     return false;
   }
   png_set_write_fn(png, output, WriteToOutput, FlushNothing);
+  // Every row filtered by the row above it (Up): an enlarged drawing repeats each row, which Up
+  // turns into zeros, and choosing among all five filters for every row (libpng's default) more
+  // than doubles the time of an enlargement's encoding for a larger file (bench/README.md).
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -223,7 +227,8 @@ std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::
 }
 
 std::vector<std::uint8_t> EncodePngRgba(int width, int height, std::span<const std::uint8_t> rgba) {
-  if (!IsPngSide(width) || !IsPngSide(height) || rgba.size() != std::size_t(width) * height * 4)
+  // Any size: the limit is the decoder's, and the converter's enlargements go beyond it.
+  if (width < 1 || height < 1 || rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     throw std::invalid_argument("EncodePngRgba: no picture of that size");
   std::vector<png_bytep> rows(height);
   for (int y = 0; y < height; ++y)  // libpng copies the rows it is given; it never writes them

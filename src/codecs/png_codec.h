@@ -26,6 +26,6 @@ constexpr int kMaxPngSide = 1024;
 std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::uint64_t offset,
                                                        std::uint64_t size, int width, int height);
 
-// The PNG file of a `width` × `height` 8-bit RGBA picture (1 to kMaxPngSide each way), `rgba`
-// holding width · height · 4 bytes. Throws std::bad_alloc when memory runs out.
+// The PNG file of a `width` × `height` 8-bit RGBA picture (at least 1 each way), `rgba` holding
+// width · height · 4 bytes. Throws std::bad_alloc when memory runs out.
 std::vector<std::uint8_t> EncodePngRgba(int width, int height, std::span<const std::uint8_t> rgba);

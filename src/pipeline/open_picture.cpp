@@ -2,6 +2,7 @@
 
 #include "codecs/bitmap_reader.h"
 #include "codecs/icon_reader.h"
+#include "codecs/png_picture.h"
 #include "files/file_source.h"
 #include "codecs/file_error.h"
 
@@ -40,6 +41,9 @@ OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColo
   } else if (extension == ".BMP") {
     opened.picture = Raster(kDrawingSize, kDrawingSize, clBlack);
     opened.picture.draw(0, 0, LoadBitmapFile(path, kDrawingSize, kDrawingSize));
+  } else if (extension == ".PNG") {
+    FileSource source(path);
+    opened.picture = ReadPngDrawing(source, transparentColour);
   } else {
     throw FileError(kUnknownExtension + extension + ")");
   }

@@ -38,9 +38,11 @@ struct OpenedPicture {
 // Reads the picture at `path` by its extension into a fresh 32 × 32 scratch picture: an icon
 // (".ICO") is drawn at (0, 0) by its mask and colour image onto `transparentColour`; a bitmap's
 // (".BMP") top-left pixels are copied onto black, so the cells a smaller bitmap does not cover
-// are black. The file is read completely before anything is returned, and nothing carries over
-// from one call to the next (a small bitmap does not shrink what a later icon covers). Throws
-// the reader's FileError, or "Unknown picture file extension (<extension>)" for any other
-// extension, without opening the file.
+// are black; a PNG picture (".PNG") of any size up to the decoder's limit is fitted to the
+// 32 × 32 cells (ReadPngDrawing), its transparent cells in `transparentColour`. The file is read
+// completely before anything is returned, and nothing carries over from one call to the next (a
+// small bitmap does not shrink what a later icon covers). Throws the reader's FileError, or
+// "Unknown picture file extension (<extension>)" for any other extension, without opening the
+// file.
 OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
                                  const IconSystem& system = {});

@@ -1,7 +1,7 @@
-// A file dropped on the window: one local .ico or .bmp file opens exactly as Open opens the file
-// its dialog gives, and the dialog then starts from it. Anything else (several files, a folder, a
-// remote address, another extension) is refused while it is dragged, so the pointer shows that it
-// is not taken; so is a drop while a mouse button is held over the window.
+// A file dropped on the window: one local .ico, .bmp or .png file opens exactly as Open opens
+// the file its dialog gives, and the dialog then starts from it. Anything else (several files,
+// a folder, a remote address, another extension) is refused while it is dragged, so the pointer
+// shows that it is not taken; so is a drop while a mouse button is held over the window.
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -28,7 +28,9 @@ std::optional<std::string> DroppedPicture(const QMimeData* data) {
   const QString path = url.toLocalFile();
   const std::string name = QFile::encodeName(path).toStdString();
   const std::string extension = PictureExtension(name);
-  if ((extension != ".ICO" && extension != ".BMP") || QFileInfo(path).isDir()) return std::nullopt;
+  if ((extension != ".ICO" && extension != ".BMP" && extension != ".PNG") ||
+      QFileInfo(path).isDir())
+    return std::nullopt;
   return name;
 }
 

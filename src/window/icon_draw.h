@@ -169,6 +169,10 @@ class TIconDraw : public QWidget {
   // The standard keys of the commands (src/window/keys.cpp)
   void WireKeys();
 
+  // Copy and Paste of the drawing as a picture (src/window/clipboard.cpp)
+  void CopyDrawing();
+  void PasteDrawing();
+
   // Opening icons and bitmaps (src/window/open.cpp)
   void BuOpenClick();
   void OpenPicture(const std::string& path);

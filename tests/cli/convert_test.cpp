@@ -27,15 +27,17 @@
 
 #include "cli/converter_runs.h"
 #include "cli/messages.h"
+#include "codecs/bitmap_writer.h"
 #include "codecs/dib.h"
+#include "codecs/file_error.h"
 #include "codecs/icon_file.h"
 #include "picture/composition.h"
-#include "codecs/file_error.h"
-#include "support/accounts.h"
 #include "pipeline/open_picture.h"
+#include "support/accounts.h"
 #include "support/captured_console.h"
 #include "support/file_builders.h"
 #include "support/png_builder.h"
+#include "support/rgba_picture.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -59,8 +61,9 @@ QImage ReadWithQt(const std::string& path, const char* format) {
 TEST(Convert, HelpGoesToStandardOutput) {
   const Result result = RunInProcess({"--help"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.out.find("Usage: icondraw-convert [--transparent RRGGBB] INPUT OUTPUT"),
-            std::string::npos);
+  EXPECT_NE(
+      result.out.find("Usage: icondraw-convert [--transparent RRGGBB] [--scale N] INPUT OUTPUT"),
+      std::string::npos);
   EXPECT_EQ(result.err, "");
 }
 
@@ -103,6 +106,20 @@ TEST(Convert, BadArgumentsAreAUsageErrorAndWriteNothing) {
       {"--to", "bmp", input, folder / "x.bmp"},
       {"--to", "ico", "--out-dir=", input},
       {input, "--to", "ico", "--out-dir"},
+      // --scale: from 1 to 64, and not for an icon.
+      {"--scale", "2", input, output},
+      {"--scale=1", input, folder / "OUT.ICO"},
+      {"--scale", "2", "--to", "ico", "--out-dir", outDir, input},
+      {"--scale", "0", input, folder / "out.png"},
+      {"--scale", "65", input, folder / "out.png"},
+      {"--scale=-2", input, folder / "out.bmp"},
+      {"--scale", "+2", input, folder / "out.bmp"},
+      {"--scale", "2x", input, folder / "out.bmp"},
+      {"--scale", "1.5", input, folder / "out.png"},
+      {"--scale", "99999999999", input, folder / "out.png"},
+      {"--scale=", input, folder / "out.png"},
+      {input, folder / "out.png", "--scale"},
+      {"--scale", "100", "--to", "png", "--out-dir", outDir, input},
   };
   for (const auto& args : cases) {
     const Result result = RunInProcess(args);
@@ -288,7 +305,7 @@ TEST(Convert, FailuresNameTheErrorWriteNothingAndKeepTheOldOutput) {
   const Bytes old = SaveOf(PaletteDrawing(clWhite), clWhite);
   const std::string output = folder / "out.ico";
   WriteBytes(output, old);
-  WriteBytes(folder / "picture.png", old);
+  WriteBytes(folder / "picture.png", old);  // an icon's bytes
   WriteBytes(folder / "short.bmp", Bytes{'B', 'M', 0, 0});
   WriteBytes(folder / "good.bmp", BitmapOf(PaletteDrawing(clWhite)));
   struct Case {
@@ -297,7 +314,8 @@ TEST(Convert, FailuresNameTheErrorWriteNothingAndKeepTheOldOutput) {
   };
   const Case cases[] = {
       {{folder / "missing.ico", output}, "Cannot open file " + (folder / "missing.ico") + "."},
-      {{folder / "picture.png", output}, "Unknown picture file extension (.PNG)"},
+      {{folder / "picture.png", output}, "PNG image is not valid."},
+      {{folder / "picture.gif", output}, "Unknown picture file extension (.GIF)"},
       {{folder / "short.bmp", output}, "Stream read error."},
       {{folder / "good.bmp", folder / "no/such/folder.ico"},
        "Cannot create file " + (folder / "no/such/folder.ico") + "."},
@@ -311,6 +329,129 @@ TEST(Convert, FailuresNameTheErrorWriteNothingAndKeepTheOldOutput) {
     EXPECT_EQ(folder.names(),
               (std::vector<std::string>{"good.bmp", "out.ico", "picture.png", "short.bmp"}));
   }
+}
+
+// The drawing the --scale tests convert: red in the top-left cell, the transparent white in the
+// next, blue in the bottom-right cell, lime along the diagonal, teal elsewhere.
+Colour ScaledCell(int cx, int cy) {
+  if (cx == 0 && cy == 0) return clRed;
+  if (cx == 1 && cy == 0) return clWhite;
+  if (cx == 31 && cy == 31) return clBlue;
+  return cx == cy ? clLime : clTeal;
+}
+
+// Whether `image` is the drawing of ScaledCell enlarged `scale` times: every pixel its cell's
+// colour, the white cell at alpha 0 when `withAlpha`, every other opaque.
+::testing::AssertionResult IsScaledDrawing(const QImage& image, int scale, bool withAlpha) {
+  if (image.size() != QSize(32 * scale, 32 * scale))
+    return ::testing::AssertionFailure()
+           << "size " << image.width() << " × " << image.height() << ", want " << 32 * scale;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const Colour cell = ScaledCell(x / scale, y / scale);
+      const int alpha = withAlpha && cell == clWhite ? 0 : 255;
+      const QRgb want = qRgba(RedOf(cell), GreenOf(cell), BlueOf(cell), alpha);
+      if (image.pixel(x, y) != want)
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex
+                                             << image.pixel(x, y) << ", want " << want;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Convert, ScaleWritesEachCellAsABlockOfItsColourInBothForms) {
+  Raster drawing(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      drawing.setPixel(x, y, ScaledCell(x, y));
+  TemporaryFolder folder;
+  const std::string input = folder / "drawing.bmp";
+  WriteBytes(input, BitmapOf(drawing));
+  // A few pixels fixed by hand, from the PNG at scale 3 (RGBA) and the bitmap at scale 2.
+  ASSERT_EQ(RunInProcess({"--scale", "3", input, folder / "x3.png"}).status, 0);
+  const QImage x3 = ReadWithQt(folder / "x3.png", "png");
+  ASSERT_EQ(x3.size(), QSize(96, 96));
+  EXPECT_EQ(x3.pixel(0, 0), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(x3.pixel(2, 2), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(qAlpha(x3.pixel(3, 0)), 0);
+  EXPECT_EQ(qAlpha(x3.pixel(5, 2)), 0);
+  EXPECT_EQ(x3.pixel(6, 0), qRgba(0, 0x80, 0x80, 255));
+  EXPECT_EQ(x3.pixel(3, 3), qRgba(0, 255, 0, 255));
+  EXPECT_EQ(x3.pixel(93, 93), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(x3.pixel(95, 95), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(x3.pixel(92, 95), qRgba(0, 0x80, 0x80, 255));
+  ASSERT_EQ(RunInProcess({"--scale=2", input, folder / "x2.bmp"}).status, 0);
+  const Bytes bitmap = ReadBytes(folder / "x2.bmp");
+  ASSERT_EQ(bitmap.size(), 54u + 64 * 64 * 3);
+  // Bottom-up rows of blue, green, red: the first stored row is the bottom one.
+  EXPECT_EQ(Bytes(bitmap.begin() + 54 + 62 * 3, bitmap.begin() + 54 + 64 * 3),
+            (Bytes{0xFF, 0, 0, 0xFF, 0, 0}));
+  EXPECT_EQ(Bytes(bitmap.begin() + 54 + 63 * 192, bitmap.begin() + 54 + 63 * 192 + 9),
+            (Bytes{0, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+
+  // Every pixel, at several scales, in both forms.
+  for (const int scale : {1, 2, 7}) {
+    const std::string factor = std::to_string(scale);
+    for (const std::string format : {"png", "bmp"}) {
+      const std::string single = folder / ("single." + format);
+      const Result result = RunInProcess({"--scale", factor, input, single});
+      ASSERT_EQ(result.status, 0) << result.err;
+      EXPECT_TRUE(IsScaledDrawing(ReadWithQt(single, format.c_str()), scale, format == "png"))
+          << format << " at scale " << scale;
+      const std::string outDir = folder / ("batch" + factor + format);
+      std::filesystem::create_directory(outDir);
+      ASSERT_EQ(
+          RunInProcess({"--to", format, "--scale=" + factor, "--out-dir", outDir, input}).status,
+          0);
+      EXPECT_EQ(ReadBytes(outDir + "/drawing." + format), ReadBytes(single))
+          << format << " at scale " << scale;
+    }
+  }
+  // The largest: 2048 × 2048.
+  ASSERT_EQ(RunInProcess({"--scale", "64", input, folder / "x64.png"}).status, 0);
+  const QImage x64 = ReadWithQt(folder / "x64.png", "png");
+  ASSERT_EQ(x64.size(), QSize(2048, 2048));
+  EXPECT_EQ(x64.pixel(63, 63), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(qAlpha(x64.pixel(64, 63)), 0);
+  EXPECT_EQ(x64.pixel(1984, 1984), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(x64.pixel(1983, 2047), qRgba(0, 0x80, 0x80, 255));
+  // Scale 1 is the output without --scale.
+  ASSERT_EQ(RunInProcess({"--scale", "1", input, folder / "one.png"}).status, 0);
+  ASSERT_EQ(RunInProcess({input, folder / "plain.png"}).status, 0);
+  EXPECT_EQ(ReadBytes(folder / "one.png"), ReadBytes(folder / "plain.png"));
+}
+
+TEST(Convert, PngInputIsReadAsOpenReadsIt) {
+  // 64 × 64: each cell two by two pixels, its top row opaque (alphas 255 and 128), its bottom row
+  // transparent (127 and 0); cells on the diagonal wholly transparent.
+  const auto pixel = [](int x, int y) {
+    static constexpr std::uint8_t kAlphas[] = {255, 128, 127, 0};
+    const bool diagonal = x / 2 == y / 2;
+    return rgba_picture::Rgba{std::uint8_t(x * 4), std::uint8_t(y * 4), 9,
+                              diagonal ? std::uint8_t(0) : kAlphas[(y % 2) * 2 + x % 2]};
+  };
+  TemporaryFolder folder;
+  const Bytes png = rgba_picture::PngOf(rgba_picture::Made(64, 64, pixel));
+  // The cells: the average of each cell's top row, (8 cx + 2, 8 cy, 9), the diagonal transparent.
+  Raster cells(32, 32, clWhite);
+  for (int cy = 0; cy < 32; ++cy)
+    for (int cx = 0; cx < 32; ++cx)
+      if (cx != cy) cells.setPixel(cx, cy, RGBColour(8 * cx + 2, 8 * cy, 9));
+  for (const std::string name : {"in.png", "IN2.PNG", "in3.Png"}) {
+    WriteBytes(folder / name, png);
+    ASSERT_EQ(RunInProcess({folder / name, folder / "out.ico"}).status, 0) << name;
+    EXPECT_EQ(ReadBytes(folder / "out.ico"), SaveOf(cells, clWhite)) << name;
+    ASSERT_EQ(RunInProcess({folder / name, folder / "out.bmp"}).status, 0) << name;
+    EXPECT_EQ(ReadBytes(folder / "out.bmp"), EncodeBitmap24(cells)) << name;
+  }
+  // In the batch too, beside an icon.
+  WriteBytes(folder / "icon.ico", SaveOf(PaletteDrawing(clWhite), clWhite));
+  std::filesystem::create_directory(folder / "out");
+  const Result batch = RunInProcess(
+      {"--to", "bmp", "--out-dir", folder / "out", folder / "in.png", folder / "icon.ico"});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(ReadBytes(folder / "out/in.bmp"), EncodeBitmap24(cells));
+  EXPECT_EQ(ReadBytes(folder / "out/icon.bmp"), EncodeBitmap24(PaletteDrawing(clWhite)));
 }
 
 TEST(Convert, InputAndOutputMayBeTheSameFile) {
@@ -418,7 +559,7 @@ TEST(ConvertExecutable, FlushThatFailsIsAWriteErrorAndKeepsTheOldFile) {
 // shortened to the same length.
 TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
   for (const std::string& outputName : {std::string("out.ico"), std::string("out.bmp"),
-                                         std::string("out.png"), std::string(251, 'o') + ".ico"}) {
+                                        std::string("out.png"), std::string(251, 'o') + ".ico"}) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
       ConversionOverOldOutput conversion(outputName);
       std::vector<std::string> duringTheWrite;
@@ -584,7 +725,7 @@ TEST(ConvertBatch, FailingInputsAreReportedInOrderAndTheOthersConverted) {
             "icondraw-convert: Cannot open file " + (batch.folder / "missing.ico") + ".\n" +
                 "icondraw-convert: " + (batch.folder / "short.bmp") + ": Stream read error.\n" +
                 "icondraw-convert: " + (batch.folder / "picture.png") +
-                ": Unknown picture file extension (.PNG)\n" + "icondraw-convert: not converting " +
+                ": PNG image is not valid.\n" + "icondraw-convert: not converting " +
                 (batch.folder / "again/first.bmp") + ": its output " + batch.outFile("first.ico") +
                 " is that of " + (batch.folder / "first.ico") + ".\n");
   EXPECT_EQ(ReadBytes(batch.outFile("first.ico")), saved);

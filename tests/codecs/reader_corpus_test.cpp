@@ -1,5 +1,6 @@
 // The fuzz seeds and the BMP Suite fed to both readers, and valid files cut at every length:
-// each gives a picture or a FileError, never a crash or another exception. Run under the
+// each gives a picture or a FileError, never a crash or another exception. The PNG picture seeds
+// likewise through the PNG picture's reading. Run under the
 // sanitizers (the fuzz build) this also checks that nothing is read outside the data.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "codecs/bitmap_reader.h"
 #include "codecs/icon_reader.h"
+#include "codecs/png_picture.h"
 #include "codecs/file_error.h"
 #include "support/temporary_folder.h"
 
@@ -71,6 +73,35 @@ TEST(ReaderCorpus, ValidFilesCutAtEveryLengthGiveAPictureOrAnError) {
     for (std::size_t size = 0; size <= whole.size(); ++size) {
       const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + size);
       ASSERT_TRUE(BothReadersCope(cut)) << file << " cut at " << size;
+    }
+  }
+}
+
+// Whether `bytes` give 32 × 32 cells or a FileError, and nothing else; `cells` tells which.
+bool PngPictureCopes(const std::vector<std::uint8_t>& bytes, bool& cells) {
+  MemorySource source(bytes);
+  try {
+    const Raster drawing = ReadPngDrawing(source, clWhite);
+    cells = true;
+    return drawing.width() == 32 && drawing.height() == 32;
+  } catch (const FileError&) {
+    cells = false;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+TEST(ReaderCorpus, EveryPngSeedIsAPictureAndEveryPrefixOfItAPictureOrAnError) {
+  const auto files = FilesIn({kSeeds / "png"});
+  ASSERT_GE(files.size(), 8u);
+  for (const auto& file : files) {
+    const std::vector<std::uint8_t> whole = ReadBytes(file);
+    bool cells = false;
+    EXPECT_TRUE(PngPictureCopes(whole, cells) && cells) << file;
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+      const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + size);
+      ASSERT_TRUE(PngPictureCopes(cut, cells)) << file << " cut at " << size;
     }
   }
 }

@@ -18,7 +18,9 @@ retry() {
 # window (the main window's id), X and Y (its client area on the screen), app and xvfb.
 start_editor() {
   exec 3<>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: the server keeps its state (the clipboard among it) when its clients come and go.
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset \
+    >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   retry test -s "$work/display" || fail "Xvfb did not start"
   # No state from the user: settings and the dialog's scratch folder live in $work.

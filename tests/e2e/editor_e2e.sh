@@ -3,7 +3,8 @@
 # End to end: the built editor in a real X server (Xvfb, no window manager), driven by real
 # pointer and keyboard input, its screen read back at every step. It draws with every kind of
 # tool, changes the background colour, undoes, saves and opens through Qt's own file dialog,
-# meets the error box, and shows a hint.
+# meets the error box, exchanges pictures with another program through the clipboard (xclip),
+# and shows a hint.
 # Usage: editor_e2e.sh PATH-TO-icondraw PATH-TO-icondraw-convert [FAILURE-SCREENSHOT.png]
 set -eEuo pipefail
 # shellcheck source=driver.sh
@@ -14,6 +15,7 @@ work=$(mktemp -d)
 source "$(dirname "$0")/driver.sh"
 
 cleanup() {
+  [ -n "${clipboard_owner:-}" ] && kill "$clipboard_owner" 2>/dev/null
   stop_editor
   rm -rf "$work"
 }
@@ -294,6 +296,38 @@ retry eval '! shown "$box"' ||
   fail "OK did not close the error box"
 wait_until "the drawing was not kept" shows_drawn_cells
 previews_show_cells blue || fail "the previews were not kept"
+
+begin "copy"
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+c
+offers_png() { xclip -selection clipboard -t TARGETS -o | grep -qx image/png; }
+retry offers_png || fail "Ctrl+C put no image/png on the clipboard"
+xclip -selection clipboard -t image/png -o >"$work/copied.png"
+# The same PNG as the converter writes for the saved icon on the blue background.
+"$converter" --transparent 0000FF "$work/saved.ico" "$work/converted.png"
+cmp "$work/copied.png" "$work/converted.png" ||
+  fail "the copied picture is not the drawing as the converter writes it"
+[ "$(identify -format '%wx%h' "$work/copied.png")" = 32x32 ] || fail "the copy is not 32 x 32"
+
+begin "paste"
+# Another program offers a 64 x 64 PNG: red on the left, lime on the right, its top-left
+# 16 x 16 pixels transparent. Each cell is two by two of its pixels.
+convert -size 64x64 xc:red -fill lime -draw "rectangle 32,0 63,63" \
+  \( -size 16x16 xc:none \) -geometry +0+0 -compose copy -composite "PNG32:$work/picture.png"
+xclip -quiet -selection clipboard -t image/png -i "$work/picture.png" >/dev/null 2>&1 &
+clipboard_owner=$!
+retry offers_png || fail "xclip did not offer the picture"
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+v
+wait_until "Ctrl+V did not paste the picture" cells_are lime "16 0" "31 31" "20 5"
+cells_are red "8 0" "0 8" "15 31" "8 7" && cells_are blue "0 0" "7 7" "3 4" ||
+  fail "the pasted cells are not the picture's (its transparent corner in the background colour)"
+wait_until "the previews do not show the pasted picture" previews_show_cells blue
+xdotool key ctrl+z
+wait_until "Ctrl+Z did not take the paste back" shows_drawn_cells
+wait_until "the previews do not follow the Undo of the paste" previews_show_cells blue
+kill "$clipboard_owner" 2>/dev/null || true
+clipboard_owner=""
 
 begin "hints"
 tooltip_width() {  # the width of the one tooltip shown, if any

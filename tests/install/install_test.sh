@@ -44,8 +44,12 @@ report=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) ||
 # The entry starts the installed editor with the file to open and names the installed icon.
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Exec)" = "icondraw %f" ] || fail "Exec is '$(entry Exec)'"
-[ "$(entry MimeType)" = "image/vnd.microsoft.icon;image/x-icon;image/bmp;" ] ||
+[ "$(entry MimeType)" = "image/vnd.microsoft.icon;image/x-icon;image/bmp;image/png;" ] ||
   fail "MimeType is '$(entry MimeType)'"
+# Software centres offer the program for the types its metainfo provides: the same ones.
+for type in image/vnd.microsoft.icon image/bmp image/png; do
+  grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "the metainfo does not provide $type"
+done
 [ -n "$(entry 'GenericName\[hu\]')" ] || fail "no Hungarian generic name"
 grep -q "^Categories=Graphics;" "$desktop" || fail "not in the Graphics category"
 icon=$(entry Icon)

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "support/file_builders.h"
-#include "picture/composition.h"
-#include "picture/colour.h"
-#include "codecs/icon_file.h"
 #include "codecs/file_error.h"
+#include "codecs/icon_file.h"
+#include "picture/colour.h"
+#include "picture/composition.h"
+#include "support/file_builders.h"
+#include "support/rgba_picture.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -111,8 +112,8 @@ TEST(ReadPictureForOpen, OtherExtensionsAreAnErrorAndTheFileIsNotOpened) {
   };
   const Case cases[] = {
       {"picture.icon", ".ICON"}, {"picture.ico.bak", ".BAK"},
-      {"picture.png", ".PNG"},   {"picture", ""},
-      {"a.b/bild", ""},
+      {"picture.gif", ".GIF"},   {"picture.png.gif", ".GIF"},
+      {"picture", ""},           {"a.b/bild", ""},
   };
   for (const Case& c : cases) {
     WriteBytes(folder / c.name, icon);  // a valid icon, whatever its name says
@@ -122,8 +123,54 @@ TEST(ReadPictureForOpen, OtherExtensionsAreAnErrorAndTheFileIsNotOpened) {
   // Not even opened: a missing file gives the same error, and a FIFO, which would block an
   // open for reading until a writer comes, returns at once.
   EXPECT_EQ(ErrorOf(folder / "missing.gif"), "Unknown picture file extension (.GIF)");
+  ASSERT_EQ(::mkfifo((folder / "pipe.gif").c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf(folder / "pipe.gif"), "Unknown picture file extension (.GIF)");
+}
+
+TEST(ReadPictureForOpen, PngInAnyCaseIsReadAsAPictureFittedToTheCells) {
+  TemporaryFolder folder;
+  // 64 × 64: each cell two pixels by two, a colour of its own at alpha 255, 128, 127 and 0 in
+  // its four corners. Two opaque of four: each cell the average of its two opaque pixels.
+  const auto pixel = [](int x, int y) {
+    static constexpr std::uint8_t kAlphas[] = {255, 128, 127, 0};
+    const int cx = x / 2, cy = y / 2;
+    const std::uint8_t step = static_cast<std::uint8_t>((x % 2) * 2);  // 0 or 2 apart
+    return rgba_picture::Rgba{std::uint8_t(cx * 7 + step), std::uint8_t(cy * 7),
+                              std::uint8_t(100 + step), kAlphas[(y % 2) * 2 + x % 2]};
+  };
+  const Bytes png = rgba_picture::PngOf(rgba_picture::Made(64, 64, pixel));
+  for (const std::string name : {"a.png", "b.PNG", "c.Png", ".png"}) {
+    WriteBytes(folder / name, png);
+    const OpenedPicture opened = ReadPictureForOpen(folder / name, clTeal);
+    EXPECT_FALSE(opened.icon.isValid()) << name;
+    // The opaque pixels of a cell are its top row: x·7 and x·7 + 2 average to x·7 + 1.
+    ExpectPixels(
+        opened.picture, [](int x, int y) { return RGBColour(x * 7 + 1, y * 7, 101); }, name);
+  }
+  // Wholly transparent, it is the transparent colour.
+  WriteBytes(folder / "clear.png", rgba_picture::PngOf(rgba_picture::Made(5, 5, [](int, int) {
+               return rgba_picture::Rgba{0, 0, 0, 0};
+             })));
+  for (const Colour transparent : {clTeal, clWhite})
+    ExpectPixels(
+        ReadPictureForOpen(folder / "clear.png", transparent).picture,
+        [&](int, int) { return transparent; }, "clear.png");
+}
+
+TEST(ReadPictureForOpen, APngFileThatCannotBeReadIsAnError) {
+  TemporaryFolder folder;
+  WriteBytes(folder / "icon.png", SavedFile(PaletteDrawing(clWhite), clWhite));
+  WriteBytes(folder / "empty.png", Bytes{});
+  Bytes huge = {
+      0x89, 'P', 'N', 'G',  0x0D, 0x0A, 0x1A, 0x0A, 0,    0, 0, 13, 'I', 'H', 'D',
+      'R',  0,   1,   0x86, 0xA0, 0,    1,    0x86, 0xA0, 8, 6, 0,  0,   0};  // 100000 × 100000
+  WriteBytes(folder / "huge.png", huge);
   ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
-  EXPECT_EQ(ErrorOf(folder / "pipe.png"), "Unknown picture file extension (.PNG)");
+  EXPECT_EQ(ErrorOf(folder / "icon.png"), "PNG image is not valid");
+  EXPECT_EQ(ErrorOf(folder / "empty.png"), "PNG image is not valid");
+  EXPECT_EQ(ErrorOf(folder / "huge.png"), "PNG image is larger than 1024 x 1024 pixels");
+  EXPECT_EQ(ErrorOf(folder / "missing.png"), "Cannot open file " + (folder / "missing.png"));
+  EXPECT_EQ(ErrorOf(folder / "pipe.png"), "Cannot open file " + (folder / "pipe.png"));
 }
 
 TEST(ReadPictureForOpen, IconExtensionInAnyCaseIsReadAsAnIcon) {

@@ -11,8 +11,10 @@
 #include "picture/composition.h"
 #include "support/file_builders.h"
 #include "support/pointer.h"
+#include "support/rgba_picture.h"
 #include "support/temporary_folder.h"
 #include "support/window_fixture.h"
+#include "support/window_seen.h"
 
 namespace {
 
@@ -38,54 +40,6 @@ Raster Gradient(int width, int height) {
       picture.setPixel(x, y, RGBColour(8 * x, 8 * y, 0x40));
   return picture;
 }
-
-// Everything the user can see of the drawing and its history, and the stores an Open writes, by
-// name: the names of what differs between two moments tell what an operation changed.
-struct Seen {
-  std::vector<std::pair<std::string, Raster>> pictures;
-  std::vector<std::pair<std::string, Colour>> colours;
-
-  explicit Seen(const TIconDraw& w) {
-    const std::pair<std::string, const TImage*> images[] = {
-        {"surface", w.Image1}, {"preview", w.ImPre},   {"mask", w.ImAnd},
-        {"colours", w.ImOr},   {"scratch", w.ImTrans}, {"thumbnail", w.ImUndoTo},
-        {"undo1", w.ImUndo1},  {"undo2", w.ImUndo2},   {"undo3", w.ImUndo3},
-        {"undo4", w.ImUndo4},  {"undo5", w.ImUndo5},   {"undo6", w.ImUndo6},
-        {"undo7", w.ImUndo7},  {"undo8", w.ImUndo8},   {"icon", w.ImIcon},
-        {"loaded", w.ImLoad}};
-    for (const auto& [name, image] : images) {
-      if (const Raster* r = image->Bitmap()) pictures.emplace_back(name, *r);
-      if (const Icon* icon = image->IconPicture()) {
-        pictures.emplace_back(name + " colour", icon->image().colour);
-        pictures.emplace_back(name + " mask", icon->image().mask);
-      }
-    }
-    colours = {{"paint", w.Image1->Bitmap()->brush.colour},
-               {"SaLMB", w.SaLMB->BrushColour()},
-               {"background", w.State().TransparentColor},
-               {"STransparent", w.STransparent->BrushColour()},
-               {"tool", static_cast<Colour>(w.State().CurrentTool)}};
-  }
-
-  // The names of what differs, or is held at one moment only.
-  friend std::vector<std::string> Changes(const Seen& a, const Seen& b) {
-    std::vector<std::string> changed;
-    for (const auto& [name, picture] : a.pictures) {
-      const Raster* other = b.Picture(name);
-      if (!other || !SamePixels(picture, *other)) changed.push_back(name);
-    }
-    for (const auto& [name, picture] : b.pictures)
-      if (!a.Picture(name)) changed.push_back(name);
-    for (std::size_t i = 0; i < a.colours.size(); ++i)
-      if (a.colours[i].second != b.colours[i].second) changed.push_back(a.colours[i].first);
-    return changed;
-  }
-  const Raster* Picture(const std::string& name) const {
-    for (const auto& [held, picture] : pictures)
-      if (held == name) return &picture;
-    return nullptr;
-  }
-};
 
 TEST_F(Open, CancelRightAfterStartComposesTheFirstIconAndSaveThenWorks) {
   TemporaryFolder folder;
@@ -281,20 +235,54 @@ TEST_P(OpenFails, ShowsTheReadersMessageAndKeepsEverything) {
 }
 
 const std::vector<std::uint8_t> kNotAPicture = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
+// The signature and a header of 100000 × 100000 pixels.
+const std::vector<std::uint8_t> kPngClaimingAHugeSize = {
+    0x89, 'P', 'N', 'G',  0x0D, 0x0A, 0x1A, 0x0A, 0,    0, 0, 13, 'I', 'H', 'D',
+    'R',  0,   1,   0x86, 0xA0, 0,    1,    0x86, 0xA0, 8, 6, 0,  0,   0,   0};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenFails,
     ::testing::Values(
         FailedOpen{"MissingIcon", "missing.ico", {}, true, "Cannot open file %s."},
         FailedOpen{"MissingBitmap", "missing.bmp", {}, true, "Cannot open file %s."},
-        FailedOpen{"Png", "picture.png", kNotAPicture, false,
-                   "Unknown picture file extension (.PNG)"},
+        FailedOpen{"Gif", "picture.gif", kNotAPicture, false,
+                   "Unknown picture file extension (.GIF)"},
+        FailedOpen{"PngOfText", "picture.png", kNotAPicture, false, "PNG image is not valid."},
+        FailedOpen{"PngClaimingAHugeSize", "huge.PNG", kPngClaimingAHugeSize, false,
+                   "PNG image is larger than 1024 x 1024 pixels."},
         FailedOpen{"NoExtension", "picture", kNotAPicture, false,
                    "Unknown picture file extension ()"},
         FailedOpen{"EmptyBitmap", "empty.bmp", {}, false, "Bitmap image is not valid."},
         FailedOpen{"ShortBitmap", "short.bmp", kNotAPicture, false, "Stream read error."},
         FailedOpen{"IconOfText", "text.ico", kNotAPicture, false, "Icon image is not valid."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A 64 × 64 PNG whose cells are the 32 × 32 gradient: each cell two by two pixels of its colour,
+// one of them transparent (alpha 0), which leaves the cell's colour.
+std::vector<std::uint8_t> GradientPng() {
+  return rgba_picture::PngOf(rgba_picture::Made(64, 64, [](int x, int y) {
+    const Colour c = RGBColour(8 * (x / 2), 8 * (y / 2), 0x40);
+    return rgba_picture::Rgba{RedOf(c), GreenOf(c), BlueOf(c),
+                              std::uint8_t(x % 2 && y % 2 ? 0 : 255)};
+  }));
+}
+
+TEST_F(Open, APngChosenThroughEveryFileIsFittedToTheCellsAndStoresNoUndoState) {
+  TemporaryFolder folder;
+  const std::string png = folder / "picture.Png";
+  WriteBytes(png, GradientPng());
+  PaintCell(*window, 9, 9);
+  const Raster thumbnail = *window->ImUndoTo->Bitmap();
+  nextAnswer = FileDialogAnswer{QString::fromStdString(png), 3};
+  Pointer::Click(window->BuOpen);
+  EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+  EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), Gradient(32, 32)));
+  EXPECT_EQ(Cell(9, 9), RGBColour(72, 72, 0x40));
+  EXPECT_TRUE(SamePixels(*window->ImUndoTo->Bitmap(), thumbnail));
+  // The filters stay as they were.
+  EXPECT_EQ(window->OpenDialog1->Filter,
+            "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*");
+}
 
 // A drag of `urls` over the window and, when it is accepted, the drop: real drag-and-drop events
 // carrying the addresses as a file manager gives them. Returns whether the window took the drag.
@@ -316,7 +304,7 @@ QUrl FileUrl(const std::string& path) {
   return QUrl::fromLocalFile(QString::fromStdString(path));
 }
 
-TEST_F(Open, ADroppedIconOrBitmapOpensAsOpenWouldAndTheDialogStartsFromIt) {
+TEST_F(Open, ADroppedIconBitmapOrPngOpensAsOpenWouldAndTheDialogStartsFromIt) {
   TemporaryFolder folder;
   const std::string bitmap = folder / "picture.BMP";
   WriteBytes(bitmap, EncodeBitmap24(Gradient(32, 32)));
@@ -333,6 +321,12 @@ TEST_F(Open, ADroppedIconOrBitmapOpensAsOpenWouldAndTheDialogStartsFromIt) {
   EXPECT_EQ(Cell(2, 3), clRed);
   EXPECT_EQ(Cell(5, 7), clWhite);
   EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), drawing));
+  EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+  const std::string png = folder / "picture.PNG";
+  WriteBytes(png, GradientPng());
+  ASSERT_TRUE(DragAndDrop(*window, {FileUrl(png)}));
+  EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), Gradient(32, 32)));
+  ASSERT_TRUE(DragAndDrop(*window, {FileUrl(icon)}));
   EXPECT_EQ(Texts(errors), std::vector<std::string>{});
   // Open's dialog then starts from the dropped file.
   Pointer::Click(window->BuOpen);
@@ -358,7 +352,7 @@ TEST_F(Open, DropsOtherThanOneLocalPictureFileAreRefusedWhileDragged) {
   const std::string second = folder / "second.ico";
   WriteBytes(first, EncodeBitmap24(Gradient(4, 4)));
   WriteBytes(second, EncodeBitmap24(Gradient(4, 4)));
-  const std::string text = folder / "notes.png";
+  const std::string text = folder / "notes.gif";
   WriteBytes(text, EncodeBitmap24(Gradient(4, 4)));
   const std::string folderNamedLikeAnIcon = folder / "icons.ico";
   std::filesystem::create_directory(folderNamedLikeAnIcon);
