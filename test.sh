@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev libfontconfig-dev fonts-dejavu-core \
-  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxdamage-dev xvfb xdotool xclip imagemagick \
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcb1-dev libxdamage-dev xvfb xdotool xclip imagemagick \
   desktop-file-utils appstream dpkg-dev file groff-base
 export QT_QPA_PLATFORM=offscreen
 

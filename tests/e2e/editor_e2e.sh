@@ -2,9 +2,9 @@
 # shellcheck disable=SC2046  # a position $(cell ...) is meant to be two words
 # End to end: the built editor in a real X server (Xvfb, no window manager), driven by real
 # pointer and keyboard input, its screen read back at every step. It draws with every kind of
-# tool, changes the background colour, undoes, saves and opens through Qt's own file dialog,
-# meets the error box, exchanges pictures with another program through the clipboard (xclip),
-# and shows a hint.
+# tool, changes the background colour, undoes, saves and opens through Qt's own file dialog
+# (also by a double click on a file lying over the grid), meets the error box, exchanges pictures
+# with another program through the clipboard (xclip), and shows a hint.
 # Usage: editor_e2e.sh PATH-TO-icondraw PATH-TO-icondraw-convert [FAILURE-SCREENSHOT.png]
 set -eEuo pipefail
 # shellcheck source=driver.sh
@@ -277,6 +277,54 @@ dialog=$(wait_for_dialog "the open dialog")
 answer_file_dialog "$dialog" "$work/saved.ico"
 wait_until "Open did not bring the drawing back" shows_drawn_cells
 wait_until "the previews do not show the opened drawing" previews_show_cells blue
+
+begin "open by a double click over the grid"
+# Qt's file dialog takes a file on the second press of a double click and closes; the rest of
+# that click (moves with the button held, then its release) reaches whatever lies under the
+# pointer. Here that is the grid, with a shape tool whose last drag ended elsewhere: the opened
+# icon must stay as opened, with no rubber band on it.
+mkdir "$work/double"
+cp "$work/saved.ico" "$work/double/"
+choose box
+drag_shape 27 27 30 30
+command_button new
+wait_until "New did not clear the grid" blank_grid
+command_button open
+dialog=$(wait_for_dialog "the open dialog")
+retry sh -c "[ \"\$(xdotool getwindowfocus)\" = $dialog ]" || fail "the dialog has no focus"
+xdotool key ctrl+a
+xdotool type --delay 10 "$work/double/"
+xdotool key Return
+# Typing the name selects the file in the list; its completion list is closed with Escape.
+xdotool type --delay 10 saved.ico
+retry eval '[ "$(other_windows | wc -l)" -ge 2 ]' || fail "no completion list for the name"
+xdotool key Escape
+retry eval '[ "$(other_windows | wc -l)" = 1 ]' || fail "the completion list stayed"
+# The selected row: the one band in the selection colour.
+row_on_screen() {
+  import -window root "$work/dialog.png" &&
+    convert "$work/dialog.png" -fill black +opaque '#308cc6' -fill white -opaque '#308cc6' \
+      -format '%@\n' info: | tr 'x+' '  '
+}
+read -r row_w row_h row_x row_y < <(row_on_screen)
+[ "${row_w:-0}" -ge 100 ] && [ "${row_h:-0}" -ge 10 ] || fail "no selected file in the dialog"
+at_x=$((row_x + 50)) at_y=$((row_y + row_h / 2))
+# Over the grid's cells, away from the last drag's corners.
+[ $at_x -ge $((X + GRID_X + 8)) ] && [ $at_x -lt $((X + GRID_X + 200)) ] &&
+  [ $at_y -ge $((Y + GRID_Y + 8)) ] && [ $at_y -lt $((Y + GRID_Y + 200)) ] ||
+  fail "the selected file ($at_x, $at_y) does not lie over the grid"
+xdotool mousemove $at_x $at_y click 1 mousedown 1
+retry eval '! shown "$dialog"' || fail "the double click did not take the file"
+move $(cell 20 20)
+move $(cell 25 12)
+sleep 0.5
+snap
+cells_are white "27 12" "26 13" "27 20" || fail "a rubber band showed over the opened icon"
+release
+sleep 0.5
+wait_until "the icon opened by the double click did not stay as opened" shows_drawn_cells
+wait_until "the previews do not show the opened icon" previews_show_cells blue
+choose pencil
 
 begin "open of a missing file"
 command_button open

@@ -18,6 +18,7 @@
 #include "platform/controls/label.h"
 #include "platform/controls/speed_button.h"
 #include "support/pointer.h"
+#include "support/window_losses.h"
 
 namespace {
 
@@ -102,9 +103,10 @@ TEST_F(ControlRules, ALeftPressWhileAnotherButtonIsHeldReachesTheControlUnderThe
     Pointer::Release(above, {40, 40});
     Pointer::Release(above, {40, 40}, Qt::RightButton);
     Log expected = c.before;
-    expected.insert(expected.end(),
-                    {"above move " + std::to_string(ssRight) + " 40,40", "above down L 40,40",
-                     "above click", "above up L 40,40", "above up R 40,40"});
+    // The right button was not pressed on `above`: its moves come with no button held, and
+    // its release runs nothing there.
+    expected.insert(expected.end(), {"above move 0 40,40", "above down L 40,40", "above click",
+                                     "above up L 40,40"});
     EXPECT_EQ(log, expected) << c.name;
   }
 }
@@ -133,25 +135,6 @@ TEST_F(ControlRules, AClickIsALeftPressAndReleaseOverTheControl) {
   EXPECT_EQ(log, (Log{"below move 0 20,20", "below down L 20,20", "below click", "below up L 20,20",
                       "below down L 20,20", "below move 8 -20,20", "below up L -20,20",
                       "below move 0 20,20", "below down R 20,20", "below up R 20,20"}));
-}
-
-// The capture belongs to one window: when the pointer turns up in another window that holds
-// controls (a second editor, a box opened meanwhile), the capture ends, and a release back in the
-// first window goes to the control under the pointer.
-TEST_F(ControlRules, ACaptureEndsWhenThePointerTurnsUpInAnotherWindow) {
-  QWidget second;
-  second.resize(100, 100);
-  auto* other = new Control(&second);
-  other->setGeometry(0, 0, 100, 100);
-  Record(other, "other");
-  second.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
-  Pointer::Press(below, {5, 5});
-  QTest::mouseEvent(QTest::MouseMove, second.windowHandle(), Qt::NoButton, Qt::NoModifier, {50, 50});
-  Pointer::Release(above, {20, 20});
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), "above up L 20,20");
-  EXPECT_EQ(std::count(log.begin(), log.end(), "below up L 50,50"), 0);
 }
 
 // Positions are floored, whatever their sign: a move half a pixel left of the control during its
@@ -187,49 +170,114 @@ TEST_F(ControlRules, ADoubleClickGivesTwoPressesAndTheSecondCaptures) {
 }
 
 // A left drag whose release never comes, because the window loses the pointer, ends as a
-// cancelled gesture: the capturing control hears of it once, no release reaches it, and the next
-// press goes where it falls.
+// cancelled gesture: the capturing control hears of it once, the rest of the drag (moves with the
+// button still held, its release) runs nothing, and the next press goes where it falls. The
+// capture belongs to one window: the pointer turning up in another (a box opened meanwhile) ends
+// it the same way. A maximised window keeps the pointer, and its drag goes on.
 TEST_F(ControlRules, ACaptureLostWithItsWindowEndsTheGestureAndTheNextPressIsFresh) {
   int lost = 0;
   below->OnCaptureLost = [&] { ++lost; };
-  QWidget elsewhere;
-  elsewhere.resize(50, 50);
-  const struct {
-    const char* name;
+  QWidget second;
+  second.resize(100, 100);
+  Record(new Control(&second), "other");
+  WindowLosses losses;
+  struct Case {
+    std::string name;
     std::function<void()> losePointer;
-  } cases[] = {
-      {"hidden", [&] { window->hide(); }},
-      {"minimised", [&] { window->showMinimized(); }},
-      {"another window activated",
-       [&] {
-         elsewhere.show();
-         elsewhere.activateWindow();
-         QApplication::setActiveWindow(&elsewhere);
-       }},
+    bool cancels;
   };
+  std::vector<Case> cases;
+  for (const WindowLoss loss : WindowLosses::Available())
+    cases.push_back({NameOf(loss), [&, loss] { losses.Lose(*window, loss); }, true});
+  cases.push_back({"the pointer in another window",
+                   [&] {
+                     second.show();
+                     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+                     QTest::mouseEvent(QTest::MouseMove, second.windowHandle(), Qt::NoButton,
+                                       Qt::NoModifier, {50, 50});
+                     second.hide();
+                   },
+                   true});
+  cases.push_back({"maximised",
+                   [&] {
+                     window->showMaximized();
+                     QCoreApplication::processEvents();
+                   },
+                   false});
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     lost = 0;
-    window->showNormal();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(losses.Restore(*window));
     Pointer::Press(below, {5, 5});
     Pointer::Move(below, {8, 8});
     c.losePointer();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(lost, 1) << c.name;
-    elsewhere.hide();
-    window->showNormal();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(lost, c.cancels ? 1 : 0);
+    ASSERT_TRUE(losses.Restore(*window));
+    log.clear();
+    // The rest of the drag, over the other control.
+    Pointer::Move(above, {20, 20});
+    Pointer::Release(above, {20, 20});
+    if (c.cancels)
+      EXPECT_EQ(log, (Log{"above move 0 20,20"}));
+    else
+      EXPECT_EQ(log, (Log{"below move 8 50,50", "below up L 50,50"}));
     log.clear();
     Pointer::Press(above, {20, 20});
-    Pointer::Release(above, {20, 20});
-    EXPECT_EQ(log, (Log{"above move 0 20,20", "above down L 20,20", "above click",
-                        "above up L 20,20"}))
-        << c.name;
-    EXPECT_EQ(lost, 1) << c.name;
+    Pointer::Move(above, {100, 60});
+    Pointer::Release(above, {100, 60});
+    EXPECT_EQ(log, (Log{"above down L 20,20", "above move 8 100,60", "above up L 100,60"}));
+    EXPECT_EQ(lost, c.cancels ? 1 : 0);
+  }
+}
+
+// A left press while a capture is still held reveals that the capture's release was lost (the
+// window system never reported it): the capture ends as cancelled first, then the press goes
+// where it falls and captures afresh.
+TEST_F(ControlRules, ALeftPressThatRevealsALostReleaseIsDeliveredAfterTheCancel) {
+  below->OnCaptureLost = [&] { log.push_back("below lost"); };
+  Pointer::Press(below, {5, 5});
+  Pointer::Move(above, {20, 20});
+  log.clear();
+  Pointer::Press(above, {20, 20});  // the first press's release never came
+  Pointer::Move(above, {150, 20});
+  Pointer::Release(above, {150, 20});
+  EXPECT_EQ(log,
+            (Log{"below lost", "above down L 20,20", "above move 8 150,20", "above up L 150,20"}));
+}
+
+// Only a press begins a gesture or a click. A button pressed outside the window (on the desktop,
+// or in a dialog that closed on the press) and released over a control clicks nothing there: its
+// moves come with no button held and its release runs nothing. Nor does a release over another
+// control than the one its press went to, even after that button was pressed and released
+// elsewhere in between.
+TEST_F(ControlRules, OnlyAPressBeginsAGestureOrAClick) {
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(button);
+    Pointer::Move(window.get(), {150, 100});
+    log.clear();
+    Pointer::PressElsewhere(button);
+    Pointer::Move(below, {5, 5});
+    Pointer::Move(below, {7, 7});
+    Pointer::Release(below, {7, 7}, button);
+    EXPECT_EQ(log, (Log{"below move 0 5,5", "below move 0 7,7"}));
+  }
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(button);
+    const std::string name = button == Qt::RightButton ? "R" : "M";
+    const std::string held = std::to_string(button == Qt::RightButton ? ssRight : ssMiddle);
+    Pointer::Move(below, {5, 5});
+    log.clear();
+    Pointer::Press(below, {5, 5}, button);
+    Pointer::Move(below, {6, 6});
+    Pointer::Release(above, {20, 20}, button);
+    Pointer::Press(above, {20, 20}, button);
+    Pointer::Release(window.get(), {150, 100}, button);
+    Pointer::Press(window.get(), {150, 100}, button);
+    Pointer::Move(below, {5, 5});
+    Pointer::Release(below, {5, 5}, button);
+    EXPECT_EQ(log,
+              (Log{"below down " + name + " 5,5", "below move " + held + " 6,6",
+                   "above move 0 20,20", "above down " + name + " 20,20", "below move 0 5,5"}));
   }
 }
 

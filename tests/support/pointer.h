@@ -34,6 +34,12 @@ class Pointer {
     qt_handleMouseEvent(window, inWindow, window->mapToGlobal(inWindow), held, button, type,
                         Qt::NoModifier, timestamp);
   }
+  // A button pressed outside the window (on the desktop, in another program, or in a dialog that
+  // closed on the press) and still held: nothing reaches the window, but the moves and the
+  // release that follow carry it, as the window system reports them.
+  static void PressElsewhere(Qt::MouseButton button = Qt::LeftButton) {
+    QTestPrivate::qtestMouseButtons.setFlag(button, true);
+  }
   static void Click(QWidget* widget, QPoint local = QPoint(-1, -1)) {
     if (local == QPoint(-1, -1)) local = widget->rect().center();
     Press(widget, local);

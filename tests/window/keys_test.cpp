@@ -65,18 +65,25 @@ TEST_F(Keys, QuitClosesTheWindowAsTheCloseBoxDoes) {
   QApplication::setQuitOnLastWindowClosed(quitOnClose);
 }
 
-// During a drag on the grid or a rubber band no key acts, and the gesture ends as it would have.
+// During a drag on the grid or a rubber band no key acts, whichever button is held, and the
+// gesture ends as it would have.
 TEST_F(Keys, NoKeyActsWhileAButtonIsHeld) {
   PaintCell(0, 0);
-  Pointer::Press(window->Image1, At(5, 5));
-  Pointer::Move(window->Image1, At(6, 5));
-  Key(Qt::Key_Z);
-  Key(Qt::Key_N);
-  Pointer::Move(window->Image1, At(7, 5));
-  Pointer::Release(window->Image1, At(7, 5));
-  EXPECT_EQ(Cell(0, 0), clBlack);
-  for (int cx : {5, 6, 7})
-    EXPECT_EQ(Cell(cx, 5), clBlack) << cx;
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(::testing::Message() << "button " << button);
+    Pointer::Press(window->Image1, At(5, 5), button);  // any button paints the pressed cell
+    Pointer::Move(window->Image1, At(6, 5));
+    Key(Qt::Key_Z);
+    Key(Qt::Key_N);
+    Pointer::Move(window->Image1, At(7, 5));
+    Pointer::Release(window->Image1, At(7, 5), button);
+    EXPECT_EQ(Cell(0, 0), clBlack);
+    EXPECT_EQ(Cell(5, 5), clBlack);
+    if (button == Qt::LeftButton) {
+      for (int cx : {6, 7})
+        EXPECT_EQ(Cell(cx, 5), clBlack) << cx;
+    }
+  }
 
   Pointer::Click(window->BuBox);
   Pointer::Press(window->ImOvr, At(10, 10));

@@ -2,9 +2,12 @@
 // the scratch images, and what a file that cannot be read leaves behind.
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 
 #include "codecs/bitmap_writer.h"
 #include "codecs/icon_file.h"
@@ -284,20 +287,35 @@ TEST_F(Open, APngChosenThroughEveryFileIsFittedToTheCellsAndStoresNoUndoState) {
             "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*");
 }
 
+// What became of a drag and its drop.
+struct Dropped {
+  bool taken = false;                        // the drag and the drop were accepted
+  Qt::DropAction action = Qt::IgnoreAction;  // the action the drop was answered with
+  explicit operator bool() const { return taken; }
+};
+
 // A drag of `urls` over the window and, when it is accepted, the drop: real drag-and-drop events
-// carrying the addresses as a file manager gives them. Returns whether the window took the drag.
-bool DragAndDrop(TIconDraw& w, const QList<QUrl>& urls, Qt::MouseButtons held = Qt::NoButton) {
+// carrying the addresses as a file manager gives them, with the actions the source offers and
+// the keys held (Shift makes the proposed action a move). The file opens once the drop has
+// completed: the events queued by the drop are processed after it returns (and after
+// `whenDropped`, which sees the window as the drop left it).
+Dropped DragAndDrop(TIconDraw& w, const QList<QUrl>& urls, Qt::MouseButtons held = Qt::NoButton,
+                    Qt::DropActions offered = Qt::CopyAction,
+                    Qt::KeyboardModifiers keys = Qt::NoModifier,
+                    const std::function<void()>& whenDropped = {}) {
   QMimeData data;
   data.setUrls(urls);
   const QPoint at = w.Image1->mapTo(&w, At(3, 3));
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, held, Qt::NoModifier);
+  QDragEnterEvent enter(at, offered, &data, held, keys);
   QCoreApplication::sendEvent(&w, &enter);
-  QDragMoveEvent move(at, Qt::CopyAction, &data, held, Qt::NoModifier);
+  QDragMoveEvent move(at, offered, &data, held, keys);
   QCoreApplication::sendEvent(&w, &move);
-  if (!enter.isAccepted() || !move.isAccepted()) return false;
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, held, Qt::NoModifier);
+  if (!enter.isAccepted() || !move.isAccepted()) return {};
+  QDropEvent drop(QPointF(at), offered, &data, held, keys);
   QCoreApplication::sendEvent(&w, &drop);
-  return drop.isAccepted();
+  if (whenDropped) whenDropped();
+  QCoreApplication::processEvents();
+  return {drop.isAccepted(), drop.dropAction()};
 }
 
 QUrl FileUrl(const std::string& path) {
@@ -365,6 +383,9 @@ TEST_F(Open, DropsOtherThanOneLocalPictureFileAreRefusedWhileDragged) {
       {"two files", {FileUrl(first), FileUrl(second)}},
       {"a folder", {FileUrl(folderNamedLikeAnIcon)}},
       {"a remote address", {QUrl("https://example.org/picture.ico")}},
+      {"a file on another host", {QUrl("file://elsewhere.example.org" + FileUrl(first).path())}},
+      {"an address without a full path", {QUrl("file:first.bmp")}},
+      {"a name holding a NUL byte", {QUrl("file://" + FileUrl(first).path() + "%00.bmp")}},
       {"another extension", {FileUrl(text)}},
       {"no address", {}},
   };
@@ -386,6 +407,99 @@ TEST_F(Open, ADropDuringAGestureIsRefused) {
   // Once the button is up, the same file is taken.
   EXPECT_TRUE(DragAndDrop(*window, {FileUrl(bitmap)}));
   EXPECT_EQ(Cell(5, 7), RGBColour(8 * 5, 8 * 7, 0x40));
+}
+
+// A drop is always taken as a copy: a drag that proposes a move (Shift held in a file manager)
+// or a link is answered "copy", so that its source keeps the file; one that offers no copy is
+// refused.
+TEST_F(Open, ADropIsTakenAsACopyWhateverTheDragProposes) {
+  TemporaryFolder folder;
+  const std::string bitmap = folder / "picture.bmp";
+  WriteBytes(bitmap, EncodeBitmap24(Gradient(32, 32)));
+  const struct {
+    const char* name;
+    Qt::DropActions offered;
+    Qt::KeyboardModifiers keys;
+    bool taken;
+  } cases[] = {
+      {"copy", Qt::CopyAction, Qt::NoModifier, true},
+      {"copy or move, Shift held", Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier, true},
+      {"copy, move or link, Alt held", Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+       Qt::AltModifier, true},
+      {"move only", Qt::MoveAction, Qt::NoModifier, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pointer::Click(window->BuNew);
+    const Dropped dropped =
+        DragAndDrop(*window, {FileUrl(bitmap)}, Qt::NoButton, c.offered, c.keys);
+    EXPECT_EQ(dropped.taken, c.taken);
+    if (c.taken) {
+      EXPECT_EQ(dropped.action, Qt::CopyAction);
+    }
+    EXPECT_EQ(Cell(5, 7), c.taken ? RGBColour(8 * 5, 8 * 7, 0x40) : clWhite);
+  }
+  EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+}
+
+// The dropped file opens once the drop has completed, so the program the drag came from is not
+// held by a message box: during the drop nothing changes and no box shows.
+TEST_F(Open, TheDroppedFileOpensOnceTheDropHasCompleted) {
+  TemporaryFolder folder;
+  const std::string damaged = folder / "damaged.ico";
+  WriteBytes(damaged, {0, 0, 1, 0, 1, 0, 1, 2, 3});
+  const std::string bitmap = folder / "picture.bmp";
+  WriteBytes(bitmap, EncodeBitmap24(Gradient(32, 32)));
+  PaintCell(*window, 4, 4);
+  for (const std::string& name : {damaged, bitmap}) {
+    SCOPED_TRACE(name);
+    const Seen before(*window);
+    const std::size_t errorsBefore = errors.size();
+    bool unchangedDuringTheDrop = false;
+    EXPECT_TRUE(
+        DragAndDrop(*window, {FileUrl(name)}, Qt::NoButton, Qt::CopyAction, Qt::NoModifier, [&] {
+          unchangedDuringTheDrop =
+              errors.size() == errorsBefore && Changes(before, Seen(*window)).empty();
+        }));
+    EXPECT_TRUE(unchangedDuringTheDrop);
+  }
+  EXPECT_EQ(Texts(errors), std::vector<std::string>{"Icon image is not valid."});
+  EXPECT_EQ(Cell(5, 7), RGBColour(8 * 5, 8 * 7, 0x40));
+}
+
+// The name of a dropped file is bytes: its address is percent-decoded to the bytes the file
+// system holds, whatever their encoding, as `icondraw FILE` takes them. An address naming this
+// computer ("localhost" or its own host name) is a local file too.
+TEST_F(Open, ADroppedNameIsItsBytesOnThisComputer) {
+  TemporaryFolder folder;
+  const QByteArray folderPath = QByteArray::fromStdString(folder.path().string());
+  const struct {
+    const char* name;
+    QByteArray file;  // the file's name in the folder, as bytes
+    QByteArray host;
+    Colour colour;  // of the picture it holds
+  } cases[] = {
+      {"Latin-1", "caf\xE9.ico", "", clRed},
+      {"UTF-8", "caf\xC3\xA9.bmp", "", clLime},
+      {"bytes that are no text", "\xFF\xFE\x80.ico", "", clBlue},
+      {"a space and a percent sign", "a b%20c.bmp", "", clYellow},
+      {"localhost", "local.ico", "localhost", clFuchsia},
+      {"this computer", "here.bmp", QSysInfo::machineHostName().toUtf8(), clAqua},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folderPath + "/" + c.file).toStdString();
+    const Raster picture(32, 32, c.colour);
+    if (c.file.endsWith(".ico"))
+      WriteBytes(path, IconFileImage(Icon(ComposeIconImage(picture, clWhite, {32, 32}))));
+    else
+      WriteBytes(path, EncodeBitmap24(picture));
+    const QUrl url = QUrl::fromEncoded("file://" + c.host + folderPath.toPercentEncoding("/") +
+                                       "/" + c.file.toPercentEncoding());
+    EXPECT_TRUE(DragAndDrop(*window, {url})) << url.toString().toStdString();
+    EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+    EXPECT_EQ(Cell(9, 9), c.colour);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Long seeded runs of random input on the real window: presses, moves and releases of any
 // buttons (two at once too) with any modifier keys, anywhere in the client area and beyond it;
-// clicks on every control, bursts of them, scrolling; Open and Save with scripted answers. The
+// buttons pressed outside the window and released inside it; clicks on every control, bursts of
+// them, scrolling; Open and Save with scripted answers; drops of files whose names are bytes. The
 // window's rules (window_invariants.h) are checked after every event. A failure prints the seed
 // and a shortened event list that still fails, ready to become a fixed test.
 //
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -27,6 +31,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "support/captured_console.h"
+#include "support/pointer.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -37,13 +42,15 @@ using invariants::Broken;
 // Targets()); -1 means `at` is in the top-level window's pixels.
 struct Event {
   // 'P' press, 'R' release, 'M' move, 'S' scroll horizontally to `answer` (0 or 1), 'H' the
-  // window hidden and shown again, 'F' the focus lost to another window and given back.
+  // window hidden and shown again, 'F' the focus lost to another window and given back, 'O' a
+  // press outside the window (nothing reaches it; the button is held from then on), 'D' a drop
+  // of the file `answer` picks, at `at`.
   char kind;
   int control = -1;
   QPoint at;
   Qt::MouseButton button = Qt::NoButton;
   Qt::KeyboardModifiers keys;
-  int answer = 0;  // for a release: the answer of a file dialog it opens
+  int answer = 0;  // for a release: the answer of a file dialog it opens; for a drop: the file
 };
 
 // The controls that events aim at, by index.
@@ -85,6 +92,7 @@ struct Files {
   TemporaryFolder folder;
   std::vector<std::string> toOpen;  // the last entry stands for Cancel
   std::vector<std::string> toSave;
+  std::vector<std::string> toDrop;  // names that are bytes, not all of them text
 
   Files() {
     Raster drawing(32, 32, clWhite);
@@ -107,6 +115,12 @@ struct Files {
               folder / "broken.ico",  folder / "picture.png",
               folder / "plain",       ""};
     toSave = {folder / "saved.ico", folder / "no-folder/saved.ico", ""};
+    toDrop = {folder / "caf\xE9.ico", folder / "\xFF\xFE wide.bmp", folder / "small 100%.bmp",
+              folder / "broken\xC3\xA9.ico", folder / "missing\xE9.bmp"};
+    WriteBytes(toDrop[0], ReadBytes(folder / "drawing.ico"));
+    WriteBytes(toDrop[1], ReadBytes(folder / "wide.bmp"));
+    WriteBytes(toDrop[2], ReadBytes(folder / "small.bmp"));
+    WriteBytes(toDrop[3], ReadBytes(folder / "broken.ico"));
   }
 };
 
@@ -199,7 +213,8 @@ class Session {
   }
 
   Broken Apply(const Event& e) {
-    if ((e.kind == 'P' && (held_ & e.button)) || (e.kind == 'R' && !(held_ & e.button)))
+    if (((e.kind == 'P' || e.kind == 'O') && (held_ & e.button)) ||
+        (e.kind == 'R' && !(held_ & e.button)))
       return {};  // left over from a shortened list
     TIconDraw& w = *window_;
     QWindow* handle = w.windowHandle();
@@ -209,6 +224,27 @@ class Session {
     std::optional<Snapshot> before;
     const int errorsBefore = errors_;
     switch (e.kind) {
+      case 'O':
+        held_ |= e.button;
+        stray_ |= e.button;
+        Pointer::PressElsewhere(e.button);
+        break;
+      case 'D': {
+        before.emplace(w);
+        const Dropped dropped = Drop(
+            files_.toDrop[static_cast<std::size_t>(e.answer) % files_.toDrop.size()], at, e.keys);
+        if (!dropped.taken) {
+          if (held_ == Qt::NoButton) return std::string("a drop was refused");
+          if (!(Snapshot(w) == *before)) return std::string("a refused drop changed the window");
+        } else if (dropped.action != Qt::CopyAction) {
+          return std::string("a drop was not taken as a copy");
+        } else if (errors_ > errorsBefore) {
+          if (!(Snapshot(w) == *before)) return std::string("a failed drop changed the window");
+        } else {
+          refreshes = true;
+        }
+        break;
+      }
       case 'P':
         if (e.button == Qt::LeftButton) {
           leftTarget_ = under;
@@ -225,6 +261,7 @@ class Session {
         answer_ = e.answer;
         dialogShown_ = false;
         held_ &= ~e.button;
+        stray_ &= ~e.button;
         if (e.button == Qt::LeftButton && leftCaptured_)
           refreshes = leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr ||
                       ((leftTarget_ == w.BuUndo || leftTarget_ == w.BuNew) && under == leftTarget_);
@@ -247,7 +284,12 @@ class Session {
         // drag goes on.)
         const bool loses = e.kind == 'H' || w.isActiveWindow();
         refreshes = loses && leftCaptured_ && (leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr);
-        if (loses) leftCaptured_ = false;  // the drag's release, when it comes, belongs to none
+        // The drag's release, when it comes, belongs to none: the held buttons are as good as
+        // pressed elsewhere.
+        if (loses) {
+          leftCaptured_ = false;
+          stray_ = held_;
+        }
         if (e.kind == 'H') {
           w.hide();
         } else {
@@ -259,11 +301,13 @@ class Session {
         w.show();
         QApplication::setActiveWindow(&w);
         if (!QTest::qWaitForWindowExposed(&w)) return std::string("the window did not come back");
-        if (Broken broken = invariants::All(w, loses || held_ == Qt::NoButton)) return broken;
+        if (Broken broken = invariants::All(w, Idle())) return broken;
         break;
       }
     }
-    if (Broken broken = invariants::All(w, held_ == Qt::NoButton)) return broken;
+    // Buttons pressed outside the window run nothing in it: between operations of its own the
+    // overlay stays white while they are held and moved and released over it.
+    if (Broken broken = invariants::All(w, Idle())) return broken;
     if (e.kind == 'R' && dialogShown_) {
       if (Broken broken = CheckFileCommand(*before, errors_ > errorsBefore)) return broken;
       if (dialogKind_ == FileDialogKind::Open && errors_ == errorsBefore) refreshes = true;
@@ -273,6 +317,36 @@ class Session {
   }
 
  private:
+  // No button pressed in the window is held.
+  bool Idle() const { return (held_ & ~stray_) == Qt::NoButton; }
+
+  struct Dropped {
+    bool taken = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+  };
+
+  // A file manager's drag of `path` over the window at `at`, offering a copy or a move, and its
+  // drop when the drag is taken; what the drop opens, it opens once the drop has completed.
+  Dropped Drop(const std::string& path, QPoint at, Qt::KeyboardModifiers keys) {
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))});
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, held_, keys);
+    QCoreApplication::sendEvent(window_.get(), &enter);
+    QDragMoveEvent move(at, offered, &data, held_, keys);
+    QCoreApplication::sendEvent(window_.get(), &move);
+    if (!enter.isAccepted() || !move.isAccepted()) {
+      QDragLeaveEvent leave;
+      QCoreApplication::sendEvent(window_.get(), &leave);
+      return {};
+    }
+    QDropEvent drop(QPointF(at), offered, &data, held_, keys);
+    QCoreApplication::sendEvent(window_.get(), &drop);
+    QCoreApplication::processEvents();
+    return {drop.isAccepted(), drop.dropAction()};
+  }
+
   Broken CheckFileCommand(const Snapshot& before, bool failed) {
     TIconDraw& w = *window_;
     if (dialogKind_ == FileDialogKind::Open) {
@@ -317,6 +391,7 @@ class Session {
   std::vector<QWidget*> targets_;
   QWidget elsewhere_;  // another window of the program, to take the focus
   Qt::MouseButtons held_;
+  Qt::MouseButtons stray_;  // held, but pressed outside the window or before it lost the pointer
   QWidget* leftTarget_ = nullptr;
   bool leftCaptured_ = false;  // a left press holds the pointer; false once its window lost it
   int errors_ = 0;
@@ -340,7 +415,7 @@ class EventSource {
       if (const auto b = Unheld()) events.push_back(Press(*b));
     } else if (roll < 70) {
       if (const auto b = Held()) events.push_back(Release(*b));
-    } else if (roll < 96) {
+    } else if (roll < 94) {
       const int control = Pick(0, kTargetCount - 1);
       const int times = Pick(0, 19) == 0 ? Pick(2, 40) : 1;
       const Qt::MouseButton button = Pick(0, 3) == 0 ? Buttons()[Pick(0, 2)] : Qt::LeftButton;
@@ -350,6 +425,18 @@ class EventSource {
         events.push_back({'P', control, at, button, Keys(), 0});
         events.push_back({'R', control, at, button, Keys(), Pick(0, 7)});
       }
+    } else if (roll < 96) {
+      // Pressed outside the window; the moves and the release that follow come over the
+      // drawing area as often as anywhere.
+      if (const auto b = Unheld()) {
+        held_ |= *b;
+        events.push_back({'O', -1, {}, *b, {}, 0});
+        last_ = Anywhere('M', Qt::NoButton);
+      }
+    } else if (roll < 97) {
+      Event drop = Anywhere('D', Qt::NoButton);
+      drop.answer = Pick(0, 4);
+      events.push_back(drop);
     } else if (roll < 98) {
       events.push_back({'S', -1, {}, Qt::NoButton, {}, Pick(0, 1)});
     } else {

@@ -358,9 +358,10 @@ TEST_F(Shapes, ALeftPressWhileTheRightButtonIsHeldReachesTheControlUnderThePoint
   EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"."}));
 }
 
-// Choosing the pencil hides the overlay that got the right press; the release then reaches the
-// surface under the pointer.
-TEST_F(Shapes, ARightReleaseReachesTheSurfaceAfterThePencilHidTheOverlay) {
+// Choosing the pencil hides the overlay that got the right press. The release then comes over the
+// surface, which got no press: it runs nothing there, and the next press on the surface paints as
+// usual.
+TEST_F(Shapes, ARightReleaseOverTheSurfaceAfterThePencilHidTheOverlayRunsNothing) {
   std::vector<std::string> releases;
   for (TImage* image : {window->Image1, window->ImOvr}) {
     const MouseButtonHandler handler = image->OnMouseUp;
@@ -376,8 +377,11 @@ TEST_F(Shapes, ARightReleaseReachesTheSurfaceAfterThePencilHidTheOverlay) {
   ASSERT_FALSE(window->ImPre->HasPicture());
   Pointer::Move(window->Image1, At(5, 5));
   Pointer::Release(window->Image1, At(5, 5), Qt::RightButton);
+  EXPECT_EQ(releases, std::vector<std::string>{});
+  Pointer::Click(window->Image1, At(5, 5));
   const std::string at = std::to_string(CellCentre(5)) + "," + std::to_string(CellCentre(5));
   EXPECT_EQ(releases, std::vector<std::string>{"surface " + at});
+  EXPECT_EQ(Cell(5, 5), clBlack);
   EXPECT_TRUE(window->ImPre->HasPicture());  // the surface's release rebuilt the previews
 }
 

@@ -55,6 +55,10 @@ QColor Control::ParentColour() const {
   return parentWidget() ? parentWidget()->palette().color(QPalette::Window) : QColor(Qt::white);
 }
 
+void Control::LoseCapture() {
+  if (OnCaptureLost) RunGuarded([&] { OnCaptureLost(); });
+}
+
 // Every pointer event that reaches a control is its own: the router has chosen it, the control
 // under the pointer or the one holding the capture.
 void Control::mousePressEvent(QMouseEvent* event) {

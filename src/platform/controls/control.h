@@ -1,11 +1,17 @@
 // The base of the editor's controls: pointer events reach the handlers as (button, shift set,
 // x, y) in the control's own pixels, with these rules in this one place:
 //
+// - Only a press begins a gesture or a click. A release reaches the control only when that
+//   button was pressed on it; moves bring the held buttons (in the shift set) only while the
+//   control got the press of one of them, and otherwise come as moves with no button held. A
+//   button pressed outside the window, or in a dialog that closed on the press, and released over
+//   a control runs nothing there.
 // - Only a left-button press captures: until its release the control gets every move and the
 //   release, wherever the pointer is (coordinates may be negative or beyond the size). The
-//   router in pointer_router.cpp is the one place that holds the capture.
+//   router in pointer_router.cpp is the one place that holds the capture and remembers which
+//   control each held button was pressed on.
 // - A capture whose window loses the pointer before the release ends as a cancelled gesture:
-//   OnCaptureLost instead of the release.
+//   LoseCapture (and OnCaptureLost) instead of the release; the rest of that drag runs nothing.
 // - Positions are floored to whole pixels, the same way for choosing the control and for its
 //   handlers.
 // - Without that capture every press, move and release goes to the control under the pointer,
@@ -55,8 +61,12 @@ class Control : public QWidget {
   MouseButtonHandler OnMouseUp;
   ClickHandler OnClick;
   // The capture ended without its release: the window lost the pointer (hidden, minimised,
-  // deactivated) during a left drag. No release follows.
+  // unmapped, deactivated) during a left drag. No release follows.
   ClickHandler OnCaptureLost;
+
+  // Ends the gesture of a left press here whose release will never come; called by the router.
+  // Runs OnCaptureLost.
+  virtual void LoseCapture();
 
   // The tooltip shown while the pointer rests on the control.
   void SetHint(const QString& hint) { setToolTip(hint); }

@@ -4,11 +4,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
 
-#include "platform/application.h"
 #include "platform/controls/control.h"
 
 QPoint PixelAt(QPointF p) {
@@ -33,17 +34,23 @@ QWidget* TopLevelOf(const QWindow* window) {
 }
 
 // Decides who gets the pointer in the windows that hold controls, and is the one place that
-// holds the capture. Qt grabs the pointer for the widget that got the first button pressed,
-// whatever the button, until every button is up; here only a left press captures, and without a
-// capture every event goes to the widget under the pointer. Each event is decided when it
-// reaches its window; Qt then delivers it as usual (with its enter and leave bookkeeping) when it
-// picks the same widget, and otherwise it is sent to the chosen widget instead. A move or release
-// that Qt drops, having forgotten its grab (the grabbing widget was hidden), is sent to the
-// chosen widget too.
+// remembers which widget each held button was pressed on. Qt grabs the pointer for the widget
+// that got the first button pressed, whatever the button, until every button is up; here only a
+// left press captures, and without a capture every event goes to the widget under the pointer.
+// Only a press begins anything: a release reaches the widget only when that button was pressed
+// on it, and a move brings the held buttons only to a widget that got the press of one of them;
+// elsewhere it is a move with no button held. So a button pressed outside the window (or in a
+// dialog that closed on the press) and released over a control neither clicks nor paints.
 //
-// A capture whose window loses the pointer (hidden, minimised, deactivated, or Qt's grab taken
-// away) ends as a cancelled gesture: the release will never come, so the capturing control is
-// told through OnCaptureLost instead, and the next press starts afresh.
+// Each event is decided when it reaches its window; Qt then delivers it as usual (with its enter
+// and leave bookkeeping) when it picks the same widget with the same buttons, and otherwise it
+// is sent to the chosen widget instead. A move or release that Qt drops, having forgotten its
+// grab (the grabbing widget was hidden), is sent to the chosen widget too.
+//
+// When the window loses the pointer while buttons are held (hidden, minimised, unmapped,
+// deactivated, Qt's grab taken away, the pointer seen in another window, or a button found up
+// or pressed again without its release), their releases will never come: every held button is
+// forgotten at once, and a capturing control ends its gesture through Control::LoseCapture.
 class PointerRouter : public QObject {
  public:
   static PointerRouter* instance() { return instance_; }
@@ -53,11 +60,14 @@ class PointerRouter : public QObject {
     qApp->installEventFilter(instance_);
   }
 
-  bool buttonsHeld() const { return held_ != Qt::NoButton; }
+  bool buttonsHeld() const {
+    return std::any_of(pressedOn_.begin(), pressedOn_.end(),
+                       [](const QPointer<QWidget>& w) { return !w.isNull(); });
+  }
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (capture_ && losesPointer(object, event)) cancelCapture();
+    if (buttonsHeld() && losesPointer(object, event)) loseButtons();
     if (!IsPointerEvent(event->type())) return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (object->isWindowType()) {
@@ -65,19 +75,22 @@ class PointerRouter : public QObject {
       if (!decide(static_cast<QWindow*>(object), mouse, serial)) return false;
       object->event(event);  // Qt's own delivery, through the widget branch below
       if (decision_ && decision_->serial == serial) {
-        const QPointer<QWidget> target = std::exchange(decision_, std::nullopt)->target;
+        const Decision decision = *std::exchange(decision_, std::nullopt);
         // A press Qt keeps back is the first half of a double click, delivered as one.
-        if (target && !IsPress(event->type())) send(target, mouse, mouse->globalPosition());
+        if (decision.target && !IsPress(event->type()))
+          send(decision.target, mouse, decision.global, decision.buttons);
       }
       return true;
     }
     if (!object->isWidgetType() || !event->spontaneous() || !isDecided(mouse)) return false;
     const Decision decision = *std::exchange(decision_, std::nullopt);
-    // Qt's own delivery where it picks the same widget at the same position; otherwise the event
-    // goes to the chosen widget at the position the window got.
-    if (decision.target == object && decision.global == mouse->globalPosition()) return false;
+    // Qt's own delivery where it picks the same widget at the same position with the same
+    // buttons; otherwise the event goes to the chosen widget at the position the window got.
+    if (decision.target == object && decision.global == mouse->globalPosition() &&
+        decision.buttons == mouse->buttons())
+      return false;
     mouse->accept();
-    if (decision.target) send(decision.target, mouse, decision.global);
+    if (decision.target) send(decision.target, mouse, decision.global, decision.buttons);
     return true;
   }
 
@@ -90,25 +103,61 @@ class PointerRouter : public QObject {
     Qt::MouseButton button;
     QPointF global;
     QPointer<QWidget> target;
+    Qt::MouseButtons buttons;  // the held buttons the target is told of
   };
 
-  static void send(QWidget* target, const QMouseEvent* mouse, QPointF global) {
+  static constexpr std::array<Qt::MouseButton, 3> kButtons{Qt::LeftButton, Qt::RightButton,
+                                                           Qt::MiddleButton};
+
+  static void send(QWidget* target, const QMouseEvent* mouse, QPointF global,
+                   Qt::MouseButtons buttons) {
     QMouseEvent routed(mouse->type(), target->mapFromGlobal(global), mouse->scenePosition(), global,
-                       mouse->button(), mouse->buttons(), mouse->modifiers(),
-                       mouse->pointingDevice());
+                       mouse->button(), buttons, mouse->modifiers(), mouse->pointingDevice());
     QCoreApplication::sendEvent(target, &routed);
   }
 
+  // The widget the held `button` was pressed on; nothing when it is up or other than these.
+  QPointer<QWidget>* pressedOn(Qt::MouseButton button) {
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+      if (kButtons[i] == button) return &pressedOn_[i];
+    return nullptr;
+  }
+  QWidget* capture() const { return pressedOn_[0]; }
+
+  Qt::MouseButtons remembered() const {
+    Qt::MouseButtons buttons;
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+      if (pressedOn_[i]) buttons |= kButtons[i];
+    return buttons;
+  }
+
+  bool pressedOnAny(const QWidget* widget, Qt::MouseButtons buttons) const {
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+      if ((buttons & kButtons[i]) && pressedOn_[i] == widget) return true;
+    return false;
+  }
+
+  // The window the held buttons were pressed in.
+  QWidget* heldWindow() const {
+    for (const QPointer<QWidget>& widget : pressedOn_)
+      if (widget) return widget->window();
+    return nullptr;
+  }
+
   bool losesPointer(QObject* object, const QEvent* event) const {
-    QWidget* window = capture_->window();
+    QWidget* window = heldWindow();
+    const auto isHeldWidget = [&] {
+      return std::any_of(pressedOn_.begin(), pressedOn_.end(),
+                         [&](const QPointer<QWidget>& w) { return w == object; });
+    };
     switch (event->type()) {
       case QEvent::Hide:
       case QEvent::WindowDeactivate:
-        return object == window || object == capture_;
+        return object == window || isHeldWidget();
       case QEvent::WindowStateChange:
         return object == window && window->isMinimized();
       case QEvent::UngrabMouse:
-        return object == window || object == capture_ || object == window->windowHandle();
+        return object == window || isHeldWidget() || object == window->windowHandle();
       case QEvent::Expose:  // unmapped by the window system: nothing of it shows any more
         return object == window->windowHandle() && !window->windowHandle()->isExposed();
       default:
@@ -116,45 +165,40 @@ class PointerRouter : public QObject {
     }
   }
 
-  void cancelCapture() {
-    const QPointer<QWidget> lost = std::exchange(capture_, nullptr);
-    held_ = Qt::NoButton;
-    cancelled_ = true;
+  void loseButtons() {
+    const QPointer<QWidget> lost = capture();
+    pressedOn_ = {};
     decision_.reset();
-    if (auto* control = qobject_cast<Control*>(lost.data()); control && control->OnCaptureLost)
-      RunGuarded([&] { control->OnCaptureLost(); });
+    if (auto* control = qobject_cast<Control*>(lost.data())) control->LoseCapture();
   }
 
   bool decide(const QWindow* window, const QMouseEvent* event, int serial) {
     decision_.reset();
     QWidget* top = TopLevelOf(window);
-    // A capture ends when the pointer is seen in another window (a modal box opened meanwhile).
-    if (capture_ && capture_->window() != top) capture_ = nullptr;
+    const QEvent::Type type = event->type();
+    const Qt::MouseButton button = event->button();
+    const bool release = type == QEvent::MouseButtonRelease;
+    // Held buttons whose releases were lost: the pointer shows up in another window (a box
+    // opened meanwhile), a remembered button is up without its release having come, or one is
+    // pressed again.
+    const Qt::MouseButtons down = event->buttons() | (release ? button : Qt::NoButton);
+    QPointer<QWidget>* slot = pressedOn(button);
+    if ((heldWindow() && heldWindow() != top) || (remembered() & ~down) ||
+        (type == QEvent::MouseButtonPress && slot && *slot))
+      loseButtons();
     if (!top || QApplication::activePopupWidget() || !top->findChild<Control*>()) return false;
-    const bool left = event->button() == Qt::LeftButton;
-    // A left press with no other button held cannot belong to a capture: one still held lost its
-    // release.
-    if (capture_ && left && event->type() == QEvent::MouseButtonPress &&
-        event->buttons() == Qt::LeftButton) {
-      cancelCapture();
-      cancelled_ = false;  // this press starts the next gesture
-    }
-    held_ = event->buttons();
-    // The rest of a cancelled drag (moves while its left button is still down, and its release)
-    // reaches no control; other buttons go on as usual.
-    if (cancelled_ && !(event->buttons() & Qt::LeftButton) &&
-        !(left && event->type() == QEvent::MouseButtonRelease))
-      cancelled_ = false;
-    if (cancelled_ && (event->type() == QEvent::MouseMove || left)) {
-      decision_ = Decision{serial, event->type(), event->button(), event->globalPosition(), nullptr};
-      return true;
-    }
     QWidget* under = top->childAt(PixelAt(event->position()));
-    QWidget* target = capture_ ? capture_.data() : under ? under : top;
-    if (left && event->type() != QEvent::MouseButtonRelease) capture_ = target;
-    // Ended before the release is handled, so that a dialog opened by a click sees no capture.
-    if (left && event->type() == QEvent::MouseButtonRelease) capture_ = nullptr;
-    decision_ = Decision{serial, event->type(), event->button(), event->globalPosition(), target};
+    QWidget* target = capture() ? capture() : under ? under : top;
+    if (IsPress(type) && slot) *slot = target;
+    if (release) {
+      // Ended before the release is handled, so that a dialog opened by a click sees no capture.
+      if (!slot || *slot != target) target = nullptr;  // not pressed there: it reaches no widget
+      if (slot) *slot = nullptr;
+    }
+    const Qt::MouseButtons told = target && (release || pressedOnAny(target, event->buttons()))
+                                      ? event->buttons()
+                                      : Qt::NoButton;
+    decision_ = Decision{serial, type, button, event->globalPosition(), target, told};
     return true;
   }
 
@@ -168,9 +212,9 @@ class PointerRouter : public QObject {
   }
 
   static inline PointerRouter* instance_ = nullptr;
-  QPointer<QWidget> capture_;
-  Qt::MouseButtons held_ = Qt::NoButton;
-  bool cancelled_ = false;
+  // By button (left, right, middle): the widget its press went to while it is held. The left
+  // one is the capture.
+  std::array<QPointer<QWidget>, 3> pressedOn_;
   std::optional<Decision> decision_;
   int serial_ = 0;
 };

@@ -65,6 +65,12 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
   Control::mouseReleaseEvent(event);
 }
 
+void TSpeedButton::LoseCapture() {
+  pressed_ = down_ = false;
+  update();
+  Control::LoseCapture();
+}
+
 void TSpeedButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect r = rect();

@@ -23,6 +23,9 @@ class TSpeedButton : public Control {
 
   bool IsDown() const { return down_; }
 
+  // Springs back: the press will never be released.
+  void LoseCapture() override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
