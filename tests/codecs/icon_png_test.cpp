@@ -436,6 +436,76 @@ TEST(IconPng, RefusesStreamsThatDisagreeWithTheEntryOrAreDamaged) {
     EXPECT_EQ(ReadMessage(bytes), "Icon image is not valid") << what;
 }
 
+// The PNG `png` with its zlib stream replaced by `stream`, cut into IDAT chunks of `idatSize`
+// bytes, each with the CRC of what it holds.
+Bytes8 WithStream(const Bytes8& png, const Bytes8& stream, std::size_t idatSize) {
+  Bytes8 out = PngSignature();
+  for (const PngChunkPlace& chunk : PngChunks(png)) {
+    if (chunk.type == "IDAT") continue;
+    if (chunk.type == "IEND") {
+      for (std::size_t at = 0; at < stream.size(); at += idatSize)
+        AppendChunk(out, "IDAT",
+                    Bytes8(stream.begin() + at,
+                           stream.begin() + std::min(stream.size(), at + idatSize)));
+    }
+    AppendChunk(out, chunk.type.c_str(),
+                Bytes8(png.begin() + chunk.at + 8, png.begin() + chunk.crcAt()));
+  }
+  return out;
+}
+
+// The zlib stream of a PNG: its IDAT chunks' data, joined.
+Bytes8 StreamOf(const Bytes8& png) {
+  Bytes8 stream;
+  for (const PngChunkPlace& chunk : PngChunks(png))
+    if (chunk.type == "IDAT")
+      stream.insert(stream.end(), png.begin() + chunk.at + 8, png.begin() + chunk.crcAt());
+  return stream;
+}
+
+// The zlib stream's Adler-32 is the one check on the inflated rows themselves: a stream whose
+// checksum disagrees with them is damaged, even when every chunk's CRC is right.
+TEST(IconPng, AWrongAdlerChecksumIsRefused) {
+  // 8 × 8 RGBA rows of a pattern stored uncompressed (level 0): a changed pixel byte still
+  // inflates, and only the checksum tells. The others as libpng's writer makes them.
+  Bytes8 rows = BlankRows(8, 8);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (i % 33 != 0) rows[i] = static_cast<std::uint8_t>(i * 5 + 1);
+  const Bytes8 stored = WithStream(RawPng(IhdrData(8, 8), rows), Deflated(rows, 0), 1 << 20);
+  const Bytes8 large = BuildPng(RgbaCase("", 256, 256, PatternAlpha).png);
+  const Bytes8 interlaced = BuildPng(RgbaCase("", 13, 7, PatternAlpha, 8, true).png);
+  const auto lastByte = [](Bytes8& z) { z.back() ^= 0x01; };
+  const auto firstByte = [](Bytes8& z) { z[z.size() - 4] ^= 0x80; };
+  struct Case {
+    const char* what;
+    const Bytes8& png;
+    int side;
+    std::function<void(Bytes8&)> damage;  // of the zlib stream
+    std::size_t idatSize;
+  };
+  const Case cases[] = {
+      {"8 × 8 stored, the checksum's last byte", stored, 8, lastByte, 1 << 20},
+      {"8 × 8 stored, the checksum's first byte", stored, 8, firstByte, 1 << 20},
+      {"8 × 8 stored, a pixel byte", stored, 8, [](Bytes8& z) { z[z.size() - 14] ^= 0x04; },
+       1 << 20},
+      {"8 × 8 stored, the checksum in IDATs of 1 byte", stored, 8, firstByte, 1},
+      {"256 × 256, the checksum's last byte, IDATs of 8 kB", large, 256, lastByte, 8192},
+      {"13 × 7 interlaced, the checksum's last byte", interlaced, 13, lastByte, 5},
+  };
+  for (const Case& c : cases) {
+    const int width = c.side, height = c.side == 13 ? 7 : c.side;
+    Bytes8 intact = StreamOf(c.png);
+    EXPECT_EQ(ReadMessage(IconOfPng(WithStream(c.png, intact, c.idatSize), width, height)),
+              "no error")
+        << c.what << ", intact";
+    Bytes8 damaged = intact;
+    c.damage(damaged);
+    EXPECT_EQ(ReadMessage(IconOfPng(WithStream(c.png, damaged, c.idatSize), width, height)),
+              "Icon image is not valid")
+        << c.what;
+  }
+}
+
 // A zlib stream of `count` gigabytes of zeros in about `count` megabytes: one raw deflate piece of
 // a megabyte of zeros, ended by a full flush so that it stands alone, repeated.
 Bytes8 InflatesToGigabytes(int count) {
