@@ -6,21 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "picture/colour.h"
 #include "reader_test_support.h"
+#include "support/child_process.h"
 #include "support/file_builders.h"
 #include "support/png_builder.h"
 
@@ -506,52 +504,52 @@ TEST(IconPng, AWrongAdlerChecksumIsRefused) {
   }
 }
 
-// A zlib stream of `count` gigabytes of zeros in about `count` megabytes: one raw deflate piece of
-// a megabyte of zeros, ended by a full flush so that it stands alone, repeated.
-Bytes8 InflatesToGigabytes(int count) {
+// A zlib stream of `rows`, then `zeros` bytes of zeros when given, then a block of the reserved
+// type, which no inflater takes (the stream's end and checksum never come).
+Bytes8 RowsThenABadBlock(const Bytes8& rows, std::optional<std::size_t> zeros) {
   z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-  Bytes8 zeros(1 << 20, 0), piece(1 << 16);
-  z.next_in = zeros.data();
-  z.avail_in = static_cast<uInt>(zeros.size());
-  z.next_out = piece.data();
-  z.avail_out = static_cast<uInt>(piece.size());
+  deflateInit(&z, 9);
+  Bytes8 stream(deflateBound(&z, static_cast<uLong>(rows.size() + zeros.value_or(0))) + 64);
+  z.next_out = stream.data();
+  z.avail_out = static_cast<uInt>(stream.size());
+  // A full flush after each part ends it on a byte boundary, so that the next block starts there.
+  Bytes8 input = rows;
+  z.next_in = input.data();
+  z.avail_in = static_cast<uInt>(input.size());
   deflate(&z, Z_FULL_FLUSH);
-  piece.resize(piece.size() - z.avail_out);
+  Bytes8 padding(zeros.value_or(0), 0);
+  if (zeros) {
+    z.next_in = padding.data();
+    z.avail_in = static_cast<uInt>(padding.size());
+    deflate(&z, Z_FULL_FLUSH);
+  }
+  stream.resize(stream.size() - z.avail_out);
   deflateEnd(&z);
-  Bytes8 stream{0x78, 0xDA};
-  for (int i = 0; i < count * 1024; ++i)
-    stream.insert(stream.end(), piece.begin(), piece.end());
-  stream.insert(stream.end(), {0x03, 0x00, 0, 0, 0, 0});  // an empty last block, a checksum
+  stream.insert(stream.end(), {0x07, 0x00, 0x00, 0x00, 0x00, 0x00});  // last block, type 3
   return stream;
 }
 
+// The reader inflates what the rows need and stops at the first byte past the last row. The
+// stream after 8 × 8 transparent rows runs on with a megabyte of zeros and then a block that no
+// inflater takes: a reader that inflated past the rows, by more than the first of those zeros,
+// would reach that block and refuse the image. Right after the rows, the block is reached.
 TEST(IconPng, CompressedDataPastTheLastRowIsNotInflated) {
-  // An 8 × 8 image, transparent black, whose stream goes on for 24 GB of zeros after its rows,
-  // in IDAT chunks of 8 kB. Inflating all of it takes about a minute here; the reading, in a
-  // child process, gets 15 seconds of CPU before the system ends it.
-  const Bytes8 stream = InflatesToGigabytes(24);
-  Bytes8 png = PngSignature();
-  AppendChunk(png, "IHDR", IhdrData(8, 8));
-  for (std::size_t at = 0; at < stream.size(); at += 8192)
-    AppendChunk(png, "IDAT",
-                Bytes8(stream.begin() + at, stream.begin() + std::min(stream.size(), at + 8192)));
-  AppendChunk(png, "IEND", {});
-  const Bytes8 file = IconOfPng(png, 8, 8);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit seconds{15, 16};
-    ::setrlimit(RLIMIT_CPU, &seconds);
-    const Icon icon = Read(file, {8, 8});
-    ::_exit(icon.image().mask.pixel(7, 7) == clWhite && icon.image().colour.pixel(7, 7) == clBlack
-                ? 0
-                : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "a wrong picture");
+  const Bytes8 rows = BlankRows(8, 8);
+  const auto icon = [&](std::optional<std::size_t> zeros) {
+    const Bytes8 stream = RowsThenABadBlock(rows, zeros);
+    Bytes8 png = PngSignature();
+    AppendChunk(png, "IHDR", IhdrData(8, 8));
+    for (std::size_t at = 0; at < stream.size(); at += 8192)
+      AppendChunk(png, "IDAT",
+                  Bytes8(stream.begin() + at, stream.begin() + std::min(stream.size(), at + 8192)));
+    AppendChunk(png, "IEND", {});
+    return IconOfPng(png, 8, 8);
+  };
+  ASSERT_EQ(ReadMessage(icon(1 << 20)), "no error");
+  const Icon read = Read(icon(1 << 20), {8, 8});
+  EXPECT_TRUE(SamePixels(read.image().mask, Raster(8, 8, clWhite)));
+  EXPECT_TRUE(SamePixels(read.image().colour, Raster(8, 8, clBlack)));
+  EXPECT_EQ(ReadMessage(icon(std::nullopt)), "Icon image is not valid");
 }
 
 // A source of `size` bytes, far more than memory holds: `head` and then zeros.
@@ -621,25 +619,13 @@ TEST(IconPng, MemoryStaysBoundedByOurLimitsWhateverTheFileDeclares) {
   EXPECT_LE(valid.requested, 6 + 16 + png.size() + 64 * 1024);
 
   // In a child process: the peak resident memory while the hostile files are read.
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipeEnds[0]);
+  const std::string grown = child_process::RunInChild([] {
     const long before = PeakResidentKb(true);
     ReadHostileIcons();
-    const long grown = PeakResidentKb(false) - before;
-    const bool sent = ::write(pipeEnds[1], &grown, sizeof grown) == sizeof grown;
-    ::_exit(sent && before > 0 ? 0 : 1);
-  }
-  ::close(pipeEnds[1]);
-  long grownKb = -1;
-  const bool received = ::read(pipeEnds[0], &grownKb, sizeof grownKb) == sizeof grownKb;
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(received && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return before > 0 ? std::to_string(PeakResidentKb(false) - before) : "no VmHWM";
+  });
+  ASSERT_TRUE(!grown.empty() && std::isdigit(static_cast<unsigned char>(grown.back()))) << grown;
+  const long grownKb = std::stol(grown);
   // A 256 × 256 image takes 256 kB; the 1 GB entries and the 100000 × 100000 claim cost nothing.
   EXPECT_LT(grownKb, 24 * 1024) << "peak resident memory grew by " << grownKb << " kB";
 }
