@@ -532,7 +532,8 @@ Bytes8 RowsThenABadBlock(const Bytes8& rows, std::optional<std::size_t> zeros) {
 // The reader inflates what the rows need and stops at the first byte past the last row. The
 // stream after 8 × 8 transparent rows runs on with a megabyte of zeros and then a block that no
 // inflater takes: a reader that inflated past the rows, by more than the first of those zeros,
-// would reach that block and refuse the image. Right after the rows, the block is reached.
+// would reach that block and refuse the image, as it refuses any damage past the rows (see the
+// checksum's test). Right after the rows, the block is reached and refused.
 TEST(IconPng, CompressedDataPastTheLastRowIsNotInflated) {
   const Bytes8 rows = BlankRows(8, 8);
   const auto icon = [&](std::optional<std::size_t> zeros) {
