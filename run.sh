@@ -3,7 +3,7 @@
 # `cpack` need) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev libfontconfig-dev fonts-dejavu-core
+tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev fonts-dejavu-core
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF \
   -DICONDRAW_BENCH=OFF >/dev/null
 cmake --build build/release

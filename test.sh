@@ -4,8 +4,9 @@
 # (the readers with their seed corpus among them) also run under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev libfontconfig-dev fonts-dejavu-core \
-  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcb1-dev libxdamage-dev xvfb xdotool xclip imagemagick \
+tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev fonts-dejavu-core \
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcb1-dev libxdamage-dev xvfb xdotool \
+  xclip imagemagick \
   desktop-file-utils appstream dpkg-dev file groff-base
 export QT_QPA_PLATFORM=offscreen
 

@@ -15,6 +15,7 @@
 #include "codecs/icon_file.h"
 #include "files/safe_file.h"
 #include "files/safe_folder_write.h"
+#include "picture/cell_geometry.h"
 #include "picture/composition.h"
 #include "picture/raster.h"
 #include "pipeline/icon_save.h"
@@ -153,6 +154,15 @@ void BM_OpenSmallBitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSmallBitmap)->Unit(benchmark::kMicrosecond);
 
+// A 640 × 480 photograph-sized bitmap of 922 kB: the corner's 32 rows lie 1920 bytes apart at
+// the end of the file.
+void BM_OpenMediumBitmap(benchmark::State& state) {
+  const std::string path = LargeBitmap(640, 480);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadPictureForOpen(path, clWhite));
+}
+BENCHMARK(BM_OpenMediumBitmap)->Unit(benchmark::kMicrosecond);
+
 // A real 12000 × 8000 file of 288 MB: only the corner's rows are read.
 void BM_OpenHugeBitmap(benchmark::State& state) {
   const std::string path = LargeBitmap(12000, 8000);
@@ -230,6 +240,25 @@ void BM_RubberBandRectangle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RubberBandRectangle)->Unit(benchmark::kMicrosecond);
+
+// The drawing surface's grid as the window draws it at start: 64 lines of a 1-pixel pen across
+// the 256 × 256 surface, drawn in black and then in white, so that every line changes its pixels.
+void BM_GridLines(benchmark::State& state) {
+  Raster surface(kSurfaceSize, kSurfaceSize, clWhite);
+  for (auto _ : state) {
+    for (const Colour colour : {clBlack, clWhite}) {
+      surface.pen.colour = colour;
+      for (int at = 0; at < kSurfaceSize; at += kCellSize) {
+        surface.moveTo(at, 0);
+        surface.lineTo(at, kSurfaceSize);
+        surface.moveTo(0, at);
+        surface.lineTo(kSurfaceSize, at);
+      }
+    }
+    benchmark::DoNotOptimize(surface.takeChanges());
+  }
+}
+BENCHMARK(BM_GridLines)->Unit(benchmark::kMicrosecond);
 
 // The paint can's flood fill over the whole overlay.
 void BM_FloodFillOverlay(benchmark::State& state) {

@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-500}
 build=build/bench
-tools/ensure-packages.sh libbenchmark-dev libx11-dev libxdamage-dev xvfb eatmydata strace
+tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev fonts-dejavu-core \
+  libbenchmark-dev libx11-dev libxdamage-dev xvfb eatmydata strace python3
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF \
   $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
 cmake --build "$build" --target core_bench gui_bench reader_bench floor_convert icondraw-convert \

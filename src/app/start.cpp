@@ -13,7 +13,6 @@
 #include "files/removal_on_signal.h"
 #include "platform/application.h"
 #include "platform/controls/control.h"
-#include "platform/font_configuration.h"
 
 namespace {
 
@@ -50,7 +49,6 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
     return status.value_or(0);
   }
 
-  FontConfigurationReader fonts;
   IgnoreFileSizeLimitSignal();
   // SIGINT, SIGTERM or SIGHUP during Save removes its temporary file before the editor ends.
   RemoveUnfinishedFilesOnInterrupt();
@@ -60,7 +58,6 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   char* toolkitArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("icondraw"), nullptr};
   QApplication application(toolkitArgc, toolkitArgv);
   InstallPointerRouter();
-  fonts.Wait();
   TIconDraw IconDraw;
   IconDraw.show();
   // Once the loop runs, so that an error box stands over the shown window.

@@ -16,27 +16,24 @@
 
 namespace {
 
-// Reads only the rows of the corner, and in each only the bytes of its pixels, asking for all of
-// them at once. The buffer is sized by the corner (the region asked for), never by the file.
+// Reads only the rows of the corner, and in each only the bytes of its pixels. The buffer is
+// sized by the corner (the region asked for), never by the file.
 void ReadUncompressed(ByteSource& source, const BitmapLayout& layout, const DibRowUnpacker& colours,
                       Raster& corner) {
   const std::uint64_t stride = DibRowStride(layout.width, layout.bitsPerPixel);
   const std::size_t rowBytes = DibRowBytes(corner.width(), layout.bitsPerPixel);
-  std::vector<std::uint8_t> bytes(rowBytes * static_cast<std::size_t>(corner.height()), 0);
-  std::vector<ReadRequest> rows;
+  std::vector<std::uint8_t> bytes(rowBytes, 0);
   for (int y = 0; y < corner.height(); ++y) {
     const std::uint64_t stored = layout.topDown ? y : layout.height - 1 - y;
+    std::fill(bytes.begin(), bytes.end(), 0);
     // stored * stride < dataLength, written so that it cannot overflow.
-    if (layout.dataLength == 0 || stored > (layout.dataLength - 1) / stride) continue;
-    const std::uint64_t start = stored * stride;
-    const std::size_t available =
-        static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes, layout.dataLength - start));
-    rows.push_back({layout.dataOffset + start, std::span(bytes).subspan(y * rowBytes, available)});
-  }
-  source.readMany(rows);
-  for (int y = 0; y < corner.height(); ++y) {
-    colours.unpack(std::span(bytes).subspan(y * rowBytes, rowBytes),
-                   std::span(corner.mutableRow(y), corner.width()));
+    if (layout.dataLength != 0 && stored <= (layout.dataLength - 1) / stride) {
+      const std::uint64_t start = stored * stride;
+      const std::size_t available =
+          static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes, layout.dataLength - start));
+      source.readAt(layout.dataOffset + start, std::span(bytes).first(available));
+    }
+    colours.unpack(bytes, std::span(corner.mutableRow(y), corner.width()));
   }
 }
 

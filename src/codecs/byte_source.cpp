@@ -5,11 +5,6 @@
 
 #include "codecs/file_error.h"
 
-void ByteSource::readMany(std::span<ReadRequest> requests) {
-  for (ReadRequest& request : requests)
-    request.done = readAt(request.offset, request.out);
-}
-
 std::size_t MemorySource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   if (out.empty() || offset >= bytes_.size()) return 0;
   const std::size_t count = std::min<std::uint64_t>(out.size(), bytes_.size() - offset);

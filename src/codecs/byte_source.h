@@ -9,23 +9,12 @@
 #include <string>
 #include <vector>
 
-// A read among several asked for at once: up to out.size() bytes from `offset`; `done` is set to
-// how many were copied.
-struct ReadRequest {
-  std::uint64_t offset = 0;
-  std::span<std::uint8_t> out;
-  std::size_t done = 0;
-};
-
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual std::uint64_t size() const = 0;
   // Copies up to out.size() bytes from `offset`; returns how many were copied (fewer at the end).
   virtual std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
-  // Each request as readAt would serve it; a file may serve requests lying close together with
-  // one read.
-  virtual void readMany(std::span<ReadRequest> requests);
 };
 
 // Bytes held by the caller; they must outlive the source.

@@ -107,11 +107,9 @@ std::vector<std::uint8_t> EncodeIconFile(const IconImage& image) {
       row[x / 2] |= NearestPaletteIndex(pixels[x]) << (x % 2 == 0 ? 4 : 0);
   });
   // The mask is the colour image's size; pixel() keeps a smaller one safe all the same.
-  const bool maskFits = mask.width() >= width && mask.height() >= height;
   AppendRowsBottomUp(bytes, height, maskStride, [&](std::uint8_t* row, int y) {
-    const Colour* pixels = maskFits ? mask.row(y) : nullptr;
     for (int x = 0; x < width; ++x)
-      if ((pixels ? pixels[x] : mask.pixel(x, y)) != clBlack) row[x / 8] |= 0x80 >> (x % 8);
+      if (mask.pixel(x, y) != clBlack) row[x / 8] |= 0x80 >> (x % 8);
   });
   return bytes;
 }

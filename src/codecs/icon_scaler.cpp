@@ -27,14 +27,8 @@ void IconScaler::addRow(int y, std::span<const Colour> row) {
   const int width = std::min(sourceWidth_, static_cast<int>(row.size()));
   for (int ty = rows.first; ty < rows.last; ++ty) {
     Colour* out = target_.mutableRow(ty);
-    if (sourceWidth_ > target_.width()) {
-      // Reducing: each source pixel lands on one target pixel (a 256-pixel row takes this).
-      for (int x = 0; x < width; ++x)
-        out[columnTargets_[x].first] &= row[x];
-    } else {
-      for (int x = 0; x < width; ++x)
-        for (int tx = columnTargets_[x].first; tx < columnTargets_[x].last; ++tx)
-          out[tx] &= row[x];
-    }
+    for (int x = 0; x < width; ++x)
+      for (int tx = columnTargets_[x].first; tx < columnTargets_[x].last; ++tx)
+        out[tx] &= row[x];
   }
 }

@@ -33,7 +33,14 @@ void OnPngError(png_structp png, png_const_charp) {
   png_longjmp(png, 1);
 }
 
-void OnPngWarning(png_structp, png_const_charp) {}
+// The progressive reader reports a zlib failure once the last row is in (a checksum that
+// disagrees with the inflated rows among them) by this warning only, where it would stop with an
+// error before the last row. It is damage all the same.
+constexpr char kDamagePastTheRows[] = "Truncated compressed data in IDAT";
+
+void OnPngWarning(png_structp png, png_const_charp message) {
+  if (std::strcmp(message, kDamagePastTheRows) == 0) png_error(png, message);
+}
 
 // --- Decoding -------------------------------------------------------------------------------
 //
@@ -124,9 +131,6 @@ bool DecodeInto(PngInput* input, PngDecoding* decoding) {
   png_set_chunk_malloc_max(png, kChunkMallocMax);
   // A CRC error in any chunk ends the decoding, as any other damage does.
   png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
-  // The CRC of every IDAT chunk guards the compressed bytes already; zlib's own checksum of the
-  // inflated rows would cost another pass over them.
-  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread (its CRC still checked):
   // no text, profile or gamma is decompressed or applied; the stored samples are the colours.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);

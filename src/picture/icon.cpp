@@ -19,15 +19,11 @@ void DrawIconAt(Raster& target, int x, int y, const Icon& icon) {
   const int endRow = clip(std::int64_t{target.height()} - y, image.colour.height());
   if (firstColumn >= endColumn) return;
   // The mask has the colour image's size; pixel() keeps a smaller one safe all the same.
-  const bool maskFits =
-      image.mask.width() >= image.colour.width() && image.mask.height() >= image.colour.height();
   for (int j = firstRow; j < endRow; ++j) {
     Colour* out = target.mutableRow(y + j);
     const Colour* colour = image.colour.row(j);
-    const Colour* mask = maskFits ? image.mask.row(j) : nullptr;
     for (int i = firstColumn; i < endColumn; ++i) {
-      const Colour maskPixel = mask ? mask[i] : image.mask.pixel(i, j);
-      const Colour m = maskPixel == clBlack ? 0 : 0xFFFFFF;
+      const Colour m = image.mask.pixel(i, j) == clBlack ? 0 : 0xFFFFFF;
       out[x + i] = PaintableColour((out[x + i] & m) ^ colour[i]);
     }
   }

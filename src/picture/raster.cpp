@@ -93,21 +93,6 @@ void Raster::lineTo(int x, int y) {
   const int majorStart = alongX ? x0 : y0;
   const int majorSign = (alongX ? dx : dy) > 0 ? 1 : -1;
   const int majorLimit = alongX ? width_ : height_;
-  if (minor == 0) {
-    // A row or a column: one run, written the way a fill writes it (the grid is 64 of these).
-    const std::int64_t start = majorStart;
-    const std::int64_t end = alongX ? x : y;
-    const int across = alongX ? y0 : x0;
-    if (across < 0 || across >= (alongX ? height_ : width_)) return;
-    const int from = int(std::clamp<std::int64_t>(std::min(start, end + 1), 0, majorLimit));
-    const int to = int(std::clamp<std::int64_t>(std::max(end, start + 1), 0, majorLimit));
-    const Colour brushColour = brush.colour;
-    brush.colour = pen.colour;
-    if (alongX) fillRect(from, across, to, across + 1);
-    else fillRect(across, from, across + 1, to);
-    brush.colour = brushColour;
-    return;
-  }
   // Steps k = 0 .. major-1 visit majorStart + k·majorSign; keep those within [0, majorLimit).
   std::int64_t firstStep = 0;
   std::int64_t lastStep = major - 1;

@@ -6,21 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "picture/colour.h"
 #include "reader_test_support.h"
+#include "support/child_process.h"
 #include "support/file_builders.h"
 #include "support/png_builder.h"
 
@@ -466,52 +464,123 @@ TEST(IconPng, RefusesStreamsThatDisagreeWithTheEntryOrAreDamaged) {
     EXPECT_EQ(ReadMessage(bytes), "Icon image is not valid") << what;
 }
 
-// A zlib stream of `count` gigabytes of zeros in about `count` megabytes: one raw deflate piece of
-// a megabyte of zeros, ended by a full flush so that it stands alone, repeated.
-Bytes8 InflatesToGigabytes(int count) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-  Bytes8 zeros(1 << 20, 0), piece(1 << 16);
-  z.next_in = zeros.data();
-  z.avail_in = static_cast<uInt>(zeros.size());
-  z.next_out = piece.data();
-  z.avail_out = static_cast<uInt>(piece.size());
-  deflate(&z, Z_FULL_FLUSH);
-  piece.resize(piece.size() - z.avail_out);
-  deflateEnd(&z);
-  Bytes8 stream{0x78, 0xDA};
-  for (int i = 0; i < count * 1024; ++i)
-    stream.insert(stream.end(), piece.begin(), piece.end());
-  stream.insert(stream.end(), {0x03, 0x00, 0, 0, 0, 0});  // an empty last block, a checksum
+// The PNG `png` with its zlib stream replaced by `stream`, cut into IDAT chunks of `idatSize`
+// bytes, each with the CRC of what it holds.
+Bytes8 WithStream(const Bytes8& png, const Bytes8& stream, std::size_t idatSize) {
+  Bytes8 out = PngSignature();
+  for (const PngChunkPlace& chunk : PngChunks(png)) {
+    if (chunk.type == "IDAT") continue;
+    if (chunk.type == "IEND") {
+      for (std::size_t at = 0; at < stream.size(); at += idatSize)
+        AppendChunk(out, "IDAT",
+                    Bytes8(stream.begin() + at,
+                           stream.begin() + std::min(stream.size(), at + idatSize)));
+    }
+    AppendChunk(out, chunk.type.c_str(),
+                Bytes8(png.begin() + chunk.at + 8, png.begin() + chunk.crcAt()));
+  }
+  return out;
+}
+
+// The zlib stream of a PNG: its IDAT chunks' data, joined.
+Bytes8 StreamOf(const Bytes8& png) {
+  Bytes8 stream;
+  for (const PngChunkPlace& chunk : PngChunks(png))
+    if (chunk.type == "IDAT")
+      stream.insert(stream.end(), png.begin() + chunk.at + 8, png.begin() + chunk.crcAt());
   return stream;
 }
 
-TEST(IconPng, CompressedDataPastTheLastRowIsNotInflated) {
-  // An 8 × 8 image, transparent black, whose stream goes on for 24 GB of zeros after its rows,
-  // in IDAT chunks of 8 kB. Inflating all of it takes about a minute here; the reading, in a
-  // child process, gets 15 seconds of CPU before the system ends it.
-  const Bytes8 stream = InflatesToGigabytes(24);
-  Bytes8 png = PngSignature();
-  AppendChunk(png, "IHDR", IhdrData(8, 8));
-  for (std::size_t at = 0; at < stream.size(); at += 8192)
-    AppendChunk(png, "IDAT",
-                Bytes8(stream.begin() + at, stream.begin() + std::min(stream.size(), at + 8192)));
-  AppendChunk(png, "IEND", {});
-  const Bytes8 file = IconOfPng(png, 8, 8);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit seconds{15, 16};
-    ::setrlimit(RLIMIT_CPU, &seconds);
-    const Icon icon = Read(file, {8, 8});
-    ::_exit(icon.image().mask.pixel(7, 7) == clWhite && icon.image().colour.pixel(7, 7) == clBlack
-                ? 0
-                : 1);
+// The zlib stream's Adler-32 is the one check on the inflated rows themselves: a stream whose
+// checksum disagrees with them is damaged, even when every chunk's CRC is right.
+TEST(IconPng, AWrongAdlerChecksumIsRefused) {
+  // 8 × 8 RGBA rows of a pattern stored uncompressed (level 0): a changed pixel byte still
+  // inflates, and only the checksum tells. The others as libpng's writer makes them.
+  Bytes8 rows = BlankRows(8, 8);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (i % 33 != 0) rows[i] = static_cast<std::uint8_t>(i * 5 + 1);
+  const Bytes8 stored = WithStream(RawPng(IhdrData(8, 8), rows), Deflated(rows, 0), 1 << 20);
+  const Bytes8 large = BuildPng(RgbaCase("", 256, 256, PatternAlpha).png);
+  const Bytes8 interlaced = BuildPng(RgbaCase("", 13, 7, PatternAlpha, 8, true).png);
+  const auto lastByte = [](Bytes8& z) { z.back() ^= 0x01; };
+  const auto firstByte = [](Bytes8& z) { z[z.size() - 4] ^= 0x80; };
+  struct Case {
+    const char* what;
+    const Bytes8& png;
+    int side;
+    std::function<void(Bytes8&)> damage;  // of the zlib stream
+    std::size_t idatSize;
+  };
+  const Case cases[] = {
+      {"8 × 8 stored, the checksum's last byte", stored, 8, lastByte, 1 << 20},
+      {"8 × 8 stored, the checksum's first byte", stored, 8, firstByte, 1 << 20},
+      {"8 × 8 stored, a pixel byte", stored, 8, [](Bytes8& z) { z[z.size() - 14] ^= 0x04; },
+       1 << 20},
+      {"8 × 8 stored, the checksum in IDATs of 1 byte", stored, 8, firstByte, 1},
+      {"256 × 256, the checksum's last byte, IDATs of 8 kB", large, 256, lastByte, 8192},
+      {"13 × 7 interlaced, the checksum's last byte", interlaced, 13, lastByte, 5},
+  };
+  for (const Case& c : cases) {
+    const int width = c.side, height = c.side == 13 ? 7 : c.side;
+    Bytes8 intact = StreamOf(c.png);
+    EXPECT_EQ(ReadMessage(IconOfPng(WithStream(c.png, intact, c.idatSize), width, height)),
+              "no error")
+        << c.what << ", intact";
+    Bytes8 damaged = intact;
+    c.damage(damaged);
+    EXPECT_EQ(ReadMessage(IconOfPng(WithStream(c.png, damaged, c.idatSize), width, height)),
+              "Icon image is not valid")
+        << c.what;
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "a wrong picture");
+}
+
+// A zlib stream of `rows`, then `zeros` bytes of zeros when given, then a block of the reserved
+// type, which no inflater takes (the stream's end and checksum never come).
+Bytes8 RowsThenABadBlock(const Bytes8& rows, std::optional<std::size_t> zeros) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  Bytes8 stream(deflateBound(&z, static_cast<uLong>(rows.size() + zeros.value_or(0))) + 64);
+  z.next_out = stream.data();
+  z.avail_out = static_cast<uInt>(stream.size());
+  // A full flush after each part ends it on a byte boundary, so that the next block starts there.
+  Bytes8 input = rows;
+  z.next_in = input.data();
+  z.avail_in = static_cast<uInt>(input.size());
+  deflate(&z, Z_FULL_FLUSH);
+  Bytes8 padding(zeros.value_or(0), 0);
+  if (zeros) {
+    z.next_in = padding.data();
+    z.avail_in = static_cast<uInt>(padding.size());
+    deflate(&z, Z_FULL_FLUSH);
+  }
+  stream.resize(stream.size() - z.avail_out);
+  deflateEnd(&z);
+  stream.insert(stream.end(), {0x07, 0x00, 0x00, 0x00, 0x00, 0x00});  // last block, type 3
+  return stream;
+}
+
+// The reader inflates what the rows need and stops at the first byte past the last row. The
+// stream after 8 × 8 transparent rows runs on with a megabyte of zeros and then a block that no
+// inflater takes: a reader that inflated past the rows, by more than the first of those zeros,
+// would reach that block and refuse the image, as it refuses any damage past the rows (see the
+// checksum's test). Right after the rows, the block is reached and refused.
+TEST(IconPng, CompressedDataPastTheLastRowIsNotInflated) {
+  const Bytes8 rows = BlankRows(8, 8);
+  const auto icon = [&](std::optional<std::size_t> zeros) {
+    const Bytes8 stream = RowsThenABadBlock(rows, zeros);
+    Bytes8 png = PngSignature();
+    AppendChunk(png, "IHDR", IhdrData(8, 8));
+    for (std::size_t at = 0; at < stream.size(); at += 8192)
+      AppendChunk(png, "IDAT",
+                  Bytes8(stream.begin() + at, stream.begin() + std::min(stream.size(), at + 8192)));
+    AppendChunk(png, "IEND", {});
+    return IconOfPng(png, 8, 8);
+  };
+  ASSERT_EQ(ReadMessage(icon(1 << 20)), "no error");
+  const Icon read = Read(icon(1 << 20), {8, 8});
+  EXPECT_TRUE(SamePixels(read.image().mask, Raster(8, 8, clWhite)));
+  EXPECT_TRUE(SamePixels(read.image().colour, Raster(8, 8, clBlack)));
+  EXPECT_EQ(ReadMessage(icon(std::nullopt)), "Icon image is not valid");
 }
 
 // A source of `size` bytes, far more than memory holds: `head` and then zeros.
@@ -581,25 +650,13 @@ TEST(IconPng, MemoryStaysBoundedByOurLimitsWhateverTheFileDeclares) {
   EXPECT_LE(valid.requested, 6 + 16 + png.size() + 64 * 1024);
 
   // In a child process: the peak resident memory while the hostile files are read.
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipeEnds[0]);
+  const std::string grown = child_process::RunInChild([] {
     const long before = PeakResidentKb(true);
     ReadHostileIcons();
-    const long grown = PeakResidentKb(false) - before;
-    const bool sent = ::write(pipeEnds[1], &grown, sizeof grown) == sizeof grown;
-    ::_exit(sent && before > 0 ? 0 : 1);
-  }
-  ::close(pipeEnds[1]);
-  long grownKb = -1;
-  const bool received = ::read(pipeEnds[0], &grownKb, sizeof grownKb) == sizeof grownKb;
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(received && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return before > 0 ? std::to_string(PeakResidentKb(false) - before) : "no VmHWM";
+  });
+  ASSERT_TRUE(!grown.empty() && std::isdigit(static_cast<unsigned char>(grown.back()))) << grown;
+  const long grownKb = std::stol(grown);
   // A 256 × 256 image takes 256 kB; the 1 GB entries and the 100000 × 100000 claim cost nothing.
   EXPECT_LT(grownKb, 24 * 1024) << "peak resident memory grew by " << grownKb << " kB";
 }

@@ -219,86 +219,58 @@ TEST(IconReader, ReadsEveryDepth) {
   }
 }
 
-TEST(IconReader, EnlargingRepeatsPixels) {
-  std::vector<std::string> picture = Filled(16, 'w');
-  picture[0][0] = 'r';
-  picture[15][15] = 'b';
-  picture[3][5] = 'g';
-  std::vector<std::string> mask = Filled(16, '#');
-  mask[3][5] = '.';
-  const Icon icon = Read(FourBitIcon(picture, mask));
-  ASSERT_EQ(icon.width(), 32);
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      EXPECT_EQ(icon.image().colour.pixel(x, y), kLegend.at(picture[y / 2][x / 2]));
-      EXPECT_EQ(icon.image().mask.pixel(x, y), mask[y / 2][x / 2] == '.' ? clWhite : clBlack);
-    }
+// Scaling runs along each axis on its own: a picture whose colours change only from column to
+// column and whose mask changes only from row to row shows the horizontal scaling in every row
+// of its colour image and the vertical one in every column of its mask. Enlarging repeats
+// source pixels (never merging neighbours, also at ratios that are not whole numbers); reducing
+// merges them by AND, so that black and opaque win and red over white stays red.
+TEST(IconReader, ScalesEachAxisByRepeatingOrMergingPixels) {
+  struct Case {
+    const char* what;
+    std::string columns;  // the source's colour columns, left to right
+    std::string rows;     // the source's mask rows, top to bottom
+    IconSize size;
+    std::string colourRow;   // every row of the colour image read
+    std::string maskColumn;  // every column of the mask read
+  };
+  const auto times = [](const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+      out += piece;
+    return out;
+  };
+  const Case cases[] = {
+      {"16 to 32: each pixel twice", "rkwgwbkkrwwwgbyk", "#.#..##.#.#####.", {32, 32},
+       "rrkkwwggwwbbkkkkrrwwwwwwggbbyykk", "##..##....####..##..##########.."},
+      {"24 to 32: three pixels to four", times("wk", 12), times("#.", 12), {32, 32},
+       times("wwkwkkwk", 4), times("##.#..#.", 4)},
+      {"20 to 32: five pixels to eight", times("wk", 10), times("#.", 10), {32, 32},
+       times("wwkkwkkwkkwwkwwk", 2), times("##..#..#..##.##.", 2)},
+      {"32 to 48: two pixels to three", times("kw", 16), times("#.", 16), {48, 48},
+       times("kkw", 16), times("##.", 16)},
+      {"64 to 32: each pair merged", times("wwwkkwrwyrygbbkk", 4), times("...##.##", 8),
+       {32, 32}, times("wkkrrgbk", 4), times(".###", 8)},
+      {"48 to 32: two pixels, then one", times("wkr", 16), times(".#.", 16), {32, 32},
+       times("kr", 16), times("#.", 16)},
+  };
+  for (const Case& c : cases) {
+    const int sourceSize = static_cast<int>(c.columns.size());
+    ASSERT_EQ(c.rows.size(), c.columns.size()) << c.what;
+    const std::vector<std::string> picture(sourceSize, c.columns);
+    std::vector<std::string> mask;
+    for (const char m : c.rows)
+      mask.push_back(std::string(sourceSize, m));
+    const Icon icon = Read(FourBitIcon(picture, mask), c.size);
+    ASSERT_EQ(icon.width(), c.size.width) << c.what;
+    ASSERT_EQ(icon.height(), c.size.height) << c.what;
+    EXPECT_EQ(Picture(icon.image().colour, kLegend),
+              std::vector<std::string>(c.size.height, c.colourRow))
+        << c.what;
+    std::vector<std::string> maskRead;
+    for (const char m : c.maskColumn)
+      maskRead.push_back(std::string(c.size.width, m));
+    EXPECT_EQ(Picture(icon.image().mask, kMaskLegend), maskRead) << c.what;
   }
-
-  // 32 to 48: every other source pixel shows twice.
-  std::vector<std::string> stripes(32, std::string(32, 'w'));
-  for (auto& row : stripes)
-    for (int x = 0; x < 32; x += 2)
-      row[x] = 'k';
-  const Icon wide = Read(FourBitIcon(stripes, Filled(32, '#')), {48, 48});
-  ASSERT_EQ(wide.width(), 48);
-  EXPECT_EQ(Picture(wide.image().colour, kLegend)[0].substr(0, 9), "kkwkkwkkw");
-}
-
-// At ratios that are not whole numbers each target pixel still shows one source pixel: the
-// black columns and the transparent rows are repeated, never merged into their neighbours.
-TEST(IconReader, EnlargingByAFractionRepeatsAndNeverMerges) {
-  for (int size : {24, 20}) {
-    std::vector<std::string> picture = Filled(size, 'w');
-    std::vector<std::string> mask = Filled(size, '#');
-    for (int y = 0; y < size; ++y)
-      for (int x = 1; x < size; x += 2)
-        picture[y][x] = 'k';
-    for (int y = 1; y < size; y += 2)
-      mask[y] = std::string(size, '.');
-    const Icon icon = Read(FourBitIcon(picture, mask));
-    ASSERT_EQ(icon.width(), 32) << size;
-    for (int ty = 0; ty < 32; ++ty) {
-      for (int tx = 0; tx < 32; ++tx) {
-        const int sx = tx * size / 32;
-        const int sy = ty * size / 32;
-        ASSERT_EQ(icon.image().colour.pixel(tx, ty), kLegend.at(picture[sy][sx]))
-            << size << ": " << tx << "," << ty;
-        ASSERT_EQ(icon.image().mask.pixel(tx, ty), mask[sy][sx] == '.' ? clWhite : clBlack)
-            << size << ": " << tx << "," << ty;
-      }
-    }
-  }
-}
-
-TEST(IconReader, ReducingMergesPixelsSoThatBlackAndOpaqueWin) {
-  // 64 × 64, white and transparent but for one black pixel and one opaque pixel in 2 × 2 blocks
-  // and a red block that stays red.
-  std::vector<std::string> picture = Filled(64, 'w');
-  std::vector<std::string> mask = Filled(64, '.');
-  picture[11][21] = 'k';  // lands on (10, 5)
-  mask[40][3] = '#';      // lands on (1, 20)
-  for (int y = 62; y < 64; ++y)
-    for (int x = 62; x < 64; ++x)
-      picture[y][x] = 'r';
-  const Icon icon = Read(FourBitIcon(picture, mask));
-  ASSERT_EQ(icon.width(), 32);
-  std::vector<std::string> colour = Filled(32, 'w');
-  colour[5][10] = 'k';
-  colour[31][31] = 'r';
-  std::vector<std::string> merged = Filled(32, '.');
-  merged[20][1] = '#';
-  EXPECT_EQ(Picture(icon.image().colour, kLegend), colour);
-  EXPECT_EQ(Picture(icon.image().mask, kMaskLegend), merged);
-
-  // 48 × 48 reduces to 32 × 32 too, every target pixel from one or two source pixels a side.
-  std::vector<std::string> red = Filled(48, 'r');
-  red[47][47] = 'k';
-  const Icon reduced = Read(FourBitIcon(red, Filled(48, '#')));
-  ASSERT_EQ(reduced.width(), 32);
-  EXPECT_EQ(reduced.image().colour.pixel(0, 0), clRed);
-  EXPECT_EQ(reduced.image().colour.pixel(31, 31), clBlack);
-  EXPECT_EQ(reduced.image().colour.pixel(30, 31), clRed);
 }
 
 TEST(IconReader, DrawsByMaskAndColour) {

@@ -26,50 +26,47 @@ Raster SamplePreview() {
   return preview;
 }
 
-TEST(ComposeIconImage, TransparentExactlyWhereThePreviewEqualsTheTransparentColour) {
-  const IconImage image = ComposeIconImage(SamplePreview(), clWhite, {32, 32});
-  ASSERT_EQ(image.mask.width(), 32);
-  ASSERT_EQ(image.mask.height(), 32);
-  ASSERT_EQ(image.colour.width(), 32);
-  EXPECT_EQ(Cropped(Picture(image.mask, clBlack), 4, 3),
-            (std::vector<std::string>{"##..", "..#.", "...."}));
-  EXPECT_EQ(image.mask.pixel(31, 31), clBlack);
-  EXPECT_EQ(image.colour.pixel(0, 0), clRed);
-  EXPECT_EQ(image.colour.pixel(2, 1), 0xFEFFFFu);
-  EXPECT_EQ(image.colour.pixel(31, 31), clNavy);
-  // Opaque black and transparent share the colour value; only the mask tells them apart.
-  EXPECT_EQ(image.colour.pixel(1, 0), clBlack);
-  EXPECT_EQ(image.colour.pixel(3, 0), clBlack);
-  EXPECT_EQ(image.mask.pixel(1, 0), clBlack);
-  EXPECT_EQ(image.mask.pixel(3, 0), clWhite);
-}
-
-// The mask's top-left 4 × 3 pixels as pictures ('#' opaque), the colour image where it matters,
-// and how many mask pixels in all are transparent.
+// The mask's top-left 4 × 3 pixels as pictures ('#' opaque), the colour image at the preview's
+// coloured pixels and at a white one, and how many mask pixels in all are transparent. Opaque
+// black and transparent share the colour value black; only the mask tells them apart.
 TEST(ComposeIconImage, MaskAndColourFollowTheTransparentColour) {
   struct Case {
     const char* name;
     Colour transparent;
+    IconSize size;
     std::vector<std::string> mask;
-    Colour colourAt00;  // red in the preview
-    Colour colourAt55;  // white in the preview
+    Colour at00, at10, at21;  // red, black and near white in the preview
+    Colour at55;              // white in the preview
+    Colour at3131;            // navy in the preview; outside a 16 × 16 icon
     int transparentPixels;
   };
   const Case cases[] = {
-      {"white background", clWhite, {"##..", "..#.", "...."}, clRed, clBlack, 32 * 32 - 4},
-      {"red is transparent", clRed, {".###", "####", "####"}, clBlack, clWhite, 1},
-      {"no pixel matches", clFuchsia, {"####", "####", "####"}, clRed, clWhite, 0},
-      {"near white is not white", 0xFEFFFF, {"####", "##.#", "####"}, clRed, clWhite, 1},
+      {"white background", clWhite, {32, 32}, {"##..", "..#.", "...."},
+       clRed, clBlack, 0xFEFFFF, clBlack, clNavy, 32 * 32 - 4},
+      {"red is transparent", clRed, {32, 32}, {".###", "####", "####"},
+       clBlack, clBlack, 0xFEFFFF, clWhite, clNavy, 1},
+      {"no pixel matches", clFuchsia, {32, 32}, {"####", "####", "####"},
+       clRed, clBlack, 0xFEFFFF, clWhite, clNavy, 0},
+      {"near white is not white", 0xFEFFFF, {32, 32}, {"####", "##.#", "####"},
+       clRed, clBlack, clBlack, clWhite, clNavy, 1},
+      {"a smaller icon takes the top-left", clWhite, {16, 16}, {"##..", "..#.", "...."},
+       clRed, clBlack, 0xFEFFFF, clBlack, NoColour, 16 * 16 - 3},
   };
   for (const Case& c : cases) {
-    const IconImage image = ComposeIconImage(SamplePreview(), c.transparent, {32, 32});
+    const IconImage image = ComposeIconImage(SamplePreview(), c.transparent, c.size);
+    ASSERT_EQ(image.mask.width(), c.size.width) << c.name;
+    ASSERT_EQ(image.mask.height(), c.size.height) << c.name;
+    ASSERT_EQ(image.colour.width(), c.size.width) << c.name;
+    ASSERT_EQ(image.colour.height(), c.size.height) << c.name;
     EXPECT_EQ(Cropped(Picture(image.mask, clBlack), 4, 3), c.mask) << c.name;
-    EXPECT_EQ(image.colour.pixel(0, 0), c.colourAt00) << c.name;
-    EXPECT_EQ(image.colour.pixel(5, 5), c.colourAt55) << c.name;
-    EXPECT_EQ(image.colour.pixel(31, 31), clNavy) << c.name;
+    EXPECT_EQ(image.colour.pixel(0, 0), c.at00) << c.name;
+    EXPECT_EQ(image.colour.pixel(1, 0), c.at10) << c.name;
+    EXPECT_EQ(image.colour.pixel(2, 1), c.at21) << c.name;
+    EXPECT_EQ(image.colour.pixel(5, 5), c.at55) << c.name;
+    EXPECT_EQ(image.colour.pixel(31, 31), c.at3131) << c.name;
     int transparent = 0;
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x)
+    for (int y = 0; y < c.size.height; ++y)
+      for (int x = 0; x < c.size.width; ++x)
         transparent += image.mask.pixel(x, y) == clWhite;
     EXPECT_EQ(transparent, c.transparentPixels) << c.name;
   }
@@ -95,15 +92,6 @@ TEST(ComposeIconImage, LargerIconKeepsTheDrawingTopLeftAndTheRestTransparent) {
       EXPECT_EQ(image.colour.pixel(x, y), inDrawing ? clLime : clBlack) << x << "," << y;
     }
   }
-}
-
-TEST(ComposeIconImage, SmallerIconTakesTheTopLeftOfTheDrawing) {
-  const IconImage image = ComposeIconImage(SamplePreview(), clWhite, {16, 16});
-  ASSERT_EQ(image.mask.width(), 16);
-  ASSERT_EQ(image.colour.height(), 16);
-  EXPECT_EQ(Cropped(Picture(image.mask, clBlack), 4, 3),
-            (std::vector<std::string>{"##..", "..#.", "...."}));
-  EXPECT_EQ(image.colour.pixel(0, 0), clRed);
 }
 
 }  // namespace

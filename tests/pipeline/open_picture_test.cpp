@@ -293,9 +293,9 @@ TEST(ReadPictureForOpen, NothingCarriesOverFromOneCallToTheNext) {
   EXPECT_EQ(bitmap.picture.pixel(31, 31), clBlack);
 }
 
-// A bitmap whose corner rows lie beyond the file's head but close together takes a read system
-// call for the head and a few for the rows, not one per row (that would take 33).
-TEST(LoadBitmapFile, CornerRowsLyingCloseTogetherAreReadTogether) {
+// Of a wide bitmap only the corner's rows are read, and of each only the corner's pixels: 32
+// pieces of 96 bytes from a file of 192 kB.
+TEST(LoadBitmapFile, OnlyTheCornerOfAWideBitmapIsRead) {
   std::ifstream io("/proc/self/io");
   if (!io) GTEST_SKIP() << "no read counts in /proc/self/io here";
   TemporaryFolder folder;
@@ -303,18 +303,18 @@ TEST(LoadBitmapFile, CornerRowsLyingCloseTogetherAreReadTogether) {
   // Each stored row its own grey.
   const auto grey = [](int, int y) { return RGBColour(y * 3, y * 3, y * 3); };
   WriteBytes(path, Bitmap24(1000, 64, false, grey));
-  const auto readCalls = [] {
+  const auto bytesRead = [] {
     std::ifstream counts("/proc/self/io");
     std::string key;
     std::uint64_t value = 0;
     while (counts >> key >> value)
-      if (key == "syscr:") return value;
+      if (key == "rchar:") return value;
     return std::uint64_t{0};
   };
-  const std::uint64_t before = readCalls();
+  const std::uint64_t before = bytesRead();
   const Raster corner = LoadBitmapFile(path);
-  // The count includes the reads of /proc/self/io after the first.
-  EXPECT_LE(readCalls() - before, 4u);
+  // The count includes the text of /proc/self/io, read once more: well under a kilobyte.
+  EXPECT_LE(bytesRead() - before, 32u * 96 + 54 + 1024);
   ExpectPixels(corner, grey, "corner");
 }
 

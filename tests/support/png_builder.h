@@ -161,11 +161,11 @@ inline Bytes IhdrData(std::uint32_t width, std::uint32_t height, int bitDepth = 
   return data;
 }
 
-// A zlib stream of `data`.
-inline Bytes Deflated(const Bytes& data) {
+// A zlib stream of `data`; level 0 stores the data uncompressed, in stored blocks.
+inline Bytes Deflated(const Bytes& data, int level = 9) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
   Bytes out(size);
-  if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK)
+  if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level) != Z_OK)
     std::abort();
   out.resize(size);
   return out;

@@ -1,5 +1,6 @@
 // The grid and the pencil, driven by real pointer events on the window.
 #include <set>
+#include <string>
 
 #include "support/pointer.h"
 #include "support/window_fixture.h"
@@ -113,27 +114,41 @@ TEST_F(Pencil, ALeftDragOutsideAndBackPaintsAgainAndItsReleaseStillArrives) {
   EXPECT_EQ(window->ImPre->Bitmap()->pixel(2, 2), clBlack);
 }
 
-// A left click ends its capture with its release: a later right press is not captured.
-TEST_F(Pencil, ARightButtonReleasedOutsideAfterALeftClickDoesNotRefreshThePreviews) {
-  Pointer::Press(window->Image1, At(1, 1));
-  Pointer::Release(window->Image1, At(1, 1));
-  ASSERT_TRUE(window->ImPre->HasPicture());
-  ASSERT_EQ(window->ImPre->Bitmap()->pixel(4, 4), clWhite);
+// A right button pressed on a cell and released outside the surface: the press paints, and the
+// release does not reach the surface, so the previews are not refreshed. Likewise after a left
+// click, which ends its capture with its own release: the right press is not captured either.
+struct RightReleaseCase {
+  const char* name;
+  bool leftClickFirst;
+};
+
+class RightReleaseOutside : public WindowTest,
+                            public ::testing::WithParamInterface<RightReleaseCase> {};
+
+TEST_P(RightReleaseOutside, PaintsTheCellAndDoesNotRefreshThePreviews) {
+  const bool clicked = GetParam().leftClickFirst;
+  if (clicked) {
+    Pointer::Press(window->Image1, At(1, 1));
+    Pointer::Release(window->Image1, At(1, 1));
+  }
+  ASSERT_EQ(window->ImPre->HasPicture(), clicked);
   Pointer::Press(window->Image1, At(4, 4), Qt::RightButton);
   Pointer::Move(window->Image1, {-30, 10});
   Pointer::Release(window->Image1, {-30, 10}, Qt::RightButton);
   EXPECT_EQ(Cell(4, 4), clBlack);
-  EXPECT_EQ(window->ImPre->Bitmap()->pixel(4, 4), clWhite);  // no refresh
+  // The previews show what they showed before the press: nothing, or the click's cell alone.
+  ASSERT_EQ(window->ImPre->HasPicture(), clicked);
+  ASSERT_EQ(window->ImIcon->HasPicture(), clicked);
+  if (clicked) {
+    EXPECT_EQ(window->ImPre->Bitmap()->pixel(1, 1), clBlack);
+    EXPECT_EQ(window->ImPre->Bitmap()->pixel(4, 4), clWhite);
+  }
 }
 
-TEST_F(Pencil, ARightButtonReleasedOutsideDoesNotReachTheSurface) {
-  Pointer::Press(window->Image1, At(4, 4), Qt::RightButton);
-  Pointer::Move(window->Image1, {-30, 10});
-  Pointer::Release(window->Image1, {-30, 10}, Qt::RightButton);
-  EXPECT_EQ(Cell(4, 4), clBlack);
-  EXPECT_FALSE(window->ImPre->HasPicture());  // no refresh
-  EXPECT_FALSE(window->ImIcon->HasPicture());
-}
+INSTANTIATE_TEST_SUITE_P(Pencil, RightReleaseOutside,
+                         ::testing::Values(RightReleaseCase{"OnAFreshWindow", false},
+                                           RightReleaseCase{"AfterALeftClick", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Pencil, ADragBegunBesideTheSurfacePaintsNothing) {
   QWidget* beside = window->ClientArea();

@@ -1,8 +1,10 @@
 // The standard keys of the four commands and of closing, through real key events on the window.
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 #include "support/pointer.h"
 #include "support/temporary_folder.h"
@@ -99,31 +101,63 @@ TEST_F(Keys, NoKeyActsWhileAButtonIsHeld) {
   EXPECT_TRUE(dialogsSeen.empty());
 }
 
+// Once a modal window is up, runs `whileUp` and closes the modal. Should one still be up at the
+// deadline (the close refused, or the modal late), the fallback ends every modal dialog there
+// is and fails the test, so that nothing waits on a modal for ever.
+class ModalCloser {
+ public:
+  explicit ModalCloser(std::function<void()> whileUp) : whileUp_(std::move(whileUp)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) return;
+      poll_.stop();
+      seen = true;
+      whileUp_();
+      modal->close();
+    });
+    QObject::connect(&deadline_, &QTimer::timeout, [] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible()) {
+          ADD_FAILURE() << "a modal " << widget->metaObject()->className()
+                        << " was still open at the deadline";
+          dialog->done(QDialog::Rejected);
+        }
+      }
+    });
+    poll_.start(10);
+    deadline_.setSingleShot(true);
+    deadline_.start(30'000);
+  }
+  bool seen = false;
+
+ private:
+  std::function<void()> whileUp_;
+  QTimer poll_;
+  QTimer deadline_;
+};
+
 // While the real file dialog or the real error box is open, the keys are theirs: a key sent to
 // the window meanwhile runs no command.
 TEST_F(Keys, TheKeysDoNothingWhileADialogOrTheErrorBoxIsOpen) {
   PaintCell(4, 4);
   SetFileDialogScript({});
   SetErrorBoxHook({});
-  bool sawModal = false;
-  const auto whileModal = [&] {
-    QTimer::singleShot(50, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      sawModal = sawModal || modal != nullptr;
-      QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
-      QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
-      if (modal) modal->close();
-    });
+  const auto keys = [this] {
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
   };
-  whileModal();
-  Pointer::Click(window->BuOpen);  // the real file dialog, closed without an answer
-  EXPECT_TRUE(sawModal);
+  {
+    ModalCloser closer(keys);
+    Pointer::Click(window->BuOpen);  // the real file dialog, closed without an answer
+    EXPECT_TRUE(closer.seen);
+  }
   EXPECT_EQ(Cell(4, 4), clBlack);
-
-  sawModal = false;
-  whileModal();
-  RunGuarded([] { throw FileError("Stream read error"); });  // the real error box
-  EXPECT_TRUE(sawModal);
+  {
+    ModalCloser closer(keys);
+    RunGuarded([] { throw FileError("Stream read error"); });  // the real error box
+    EXPECT_TRUE(closer.seen);
+  }
   EXPECT_EQ(Cell(4, 4), clBlack);
 }
 

@@ -3,7 +3,7 @@
 
 #include "cli/convert.h"
 #include "codecs/bitmap_writer.h"
-#include "codecs/icon_file.h"
+#include "pipeline/open_picture.h"
 #include "support/captured_console.h"
 #include "support/pointer.h"
 #include "support/temporary_folder.h"
@@ -16,6 +16,30 @@ using Save = WindowTest;
 void PaintCell(TIconDraw& w, int cx, int cy) {
   Pointer::Press(w.Image1, At(cx, cy));
   Pointer::Release(w.Image1, At(cx, cy));
+}
+
+// The icon file at `path`, read back, shows the cells the surface shows on screen: a cell in the
+// background colour transparent, any other opaque in its colour.
+::testing::AssertionResult FileShowsTheCells(const std::string& path, TIconDraw& w) {
+  const Icon icon = LoadIconFile(path);
+  const QImage screen = w.Image1->grab().toImage();
+  const QColor background = ToQColor(w.State().TransparentColor);
+  if (icon.width() != 32 || icon.height() != 32)
+    return ::testing::AssertionFailure() << "an icon of " << icon.width() << " × " << icon.height();
+  for (int cy = 0; cy < 32; ++cy) {
+    for (int cx = 0; cx < 32; ++cx) {
+      const QColor shown = screen.pixelColor(At(cx, cy));
+      const bool transparent = shown == background;
+      const Colour mask = icon.image().mask.pixel(cx, cy);
+      const Colour colour = icon.image().colour.pixel(cx, cy);
+      if (mask != (transparent ? clWhite : clBlack) ||
+          (!transparent && ToQColor(colour) != shown))
+        return ::testing::AssertionFailure()
+               << "cell " << cx << "," << cy << " shows " << shown.name().toStdString()
+               << ", the file has colour " << std::hex << colour << " mask " << mask;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 TEST_F(Save, BeforeTheFirstCompositionFailsAndTouchesNoFile) {
@@ -36,6 +60,13 @@ TEST_F(Save, BeforeTheFirstCompositionFailsAndTouchesNoFile) {
 TEST_F(Save, WritesTheComposedIconAndTheSameFileTwice) {
   TemporaryFolder folder;
   PaintCell(*window, 0, 0);
+  // Neighbours in four colours of the palette (red, lime, yellow, blue), and one alone.
+  TShape* const swatches[] = {window->Shape10, window->Shape11, window->Shape12, window->Shape13};
+  for (int i = 0; i < 4; ++i) {
+    Pointer::Click(swatches[i]);
+    PaintCell(*window, 3 + i, 5);
+  }
+  PaintCell(*window, 30, 31);
   nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "a.ico"), 1};
   Pointer::Click(window->BuSave);
   nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "b.ico"), 2};
@@ -44,7 +75,7 @@ TEST_F(Save, WritesTheComposedIconAndTheSameFileTwice) {
   const std::vector<std::uint8_t> a = ReadBytes(folder / "a.ico");
   ASSERT_EQ(a.size(), 766u);
   EXPECT_EQ(a, ReadBytes(folder / "b.ico"));
-  EXPECT_EQ(a, EncodeIconFile(window->ImIcon->IconPicture()->image()));
+  EXPECT_TRUE(FileShowsTheCells(folder / "a.ico", *window));
   // Cell (0, 0) in black: index 0 like a transparent pixel, told apart by its mask bit.
   EXPECT_EQ(a[622], 0x00);
   EXPECT_EQ(a[762], 0x7F);
@@ -70,7 +101,7 @@ TEST_F(Save, CancelTouchesNothingAndSavingAfterAnotherStrokeWritesTheNewIcon) {
   Pointer::Click(window->BuSave);
   const std::vector<std::uint8_t> second = ReadBytes(path);
   EXPECT_NE(second, first);
-  EXPECT_EQ(second, EncodeIconFile(window->ImIcon->IconPicture()->image()));
+  EXPECT_TRUE(FileShowsTheCells(path, *window));
   EXPECT_EQ(dialogsSeen[1].fileName, QString::fromStdString(path));  // Cancel kept the memory
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"x.ico"}));

@@ -1,4 +1,5 @@
 // The undo history through real clicks: the eight history, Undo and the thumbnail under "Előző".
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -211,25 +212,38 @@ TEST_F(UndoHistory, UndoKeepsColoursToolAndPanelAndRebuildsWithTheCurrentBackgro
   EXPECT_EQ(Cell(6, 6), clBlue);
 }
 
-TEST_F(UndoHistory, SlotsShareTheirPixelsYetBehaveAsIndependentCopies) {
+// Undo brings back what the surface showed before each press, however it was painted since: after
+// an Undo and a new stroke, each further Undo shows the next older drawing, and the thumbnail
+// under "Előző" the one after it, neither of them ever the strokes undone or made since.
+TEST_F(UndoHistory, StrokesAfterAnUndoNeverShowInTheOlderDrawings) {
+  // Drawing k has the first k cells of row 2 black.
   for (int i = 0; i < 9; ++i) {
     Pointer::Press(window->Image1, At(i, 2));
     Pointer::Release(window->Image1, At(i, 2));
   }
-  // A push passes each state on without copying its pixels …
-  const Raster before = *window->ImUndo1->Bitmap();
   Pointer::Press(window->Image1, At(20, 20));
   Pointer::Release(window->Image1, At(20, 20));
-  EXPECT_TRUE(window->ImUndo2->Bitmap()->sharesPixelsWith(before));
-  // … and drawing on the surface changes no stored state.
-  EXPECT_EQ(window->ImUndo1->Bitmap()->pixel(CellCentre(20), CellCentre(20)), clWhite);
-  EXPECT_EQ(Cell(20, 20), clBlack);
-  // Undo copies the newest state onto the surface; painting afterwards leaves the history alone.
   Pointer::Click(window->BuUndo);
+  EXPECT_EQ(Cell(20, 20), clWhite);
+  EXPECT_EQ(Cell(8, 2), clBlack);
   Pointer::Press(window->Image1, At(30, 30));
   Pointer::Release(window->Image1, At(30, 30));
-  for (TImage* slot : {window->ImUndo2, window->ImUndo8})
-    EXPECT_EQ(slot->Bitmap()->pixel(CellCentre(30), CellCentre(30)), clWhite);
+  // The history holds drawings 9 down to 2; Undo shows them in turn.
+  for (int k = 9; k >= 2; --k) {
+    Pointer::Click(window->BuUndo);
+    const Raster& thumb = *window->ImUndoTo->Bitmap();
+    const int next = std::max(k - 1, 2);  // the oldest drawing stays once the rest is used up
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_EQ(Cell(i, 2), i < k ? clBlack : clWhite) << "drawing " << k << ", cell " << i;
+      EXPECT_EQ(thumb.pixel(i, 2), i < next ? clBlack : clWhite)
+          << "thumbnail at drawing " << k << ", cell " << i;
+    }
+    for (const int c : {20, 30}) {
+      EXPECT_EQ(Cell(c, c), clWhite) << "drawing " << k;
+      EXPECT_EQ(thumb.pixel(c, c), clWhite) << "thumbnail at drawing " << k;
+      EXPECT_EQ(window->ImPre->Bitmap()->pixel(c, c), clWhite) << "preview at drawing " << k;
+    }
+  }
 }
 
 }  // namespace
