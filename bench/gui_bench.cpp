@@ -1,8 +1,8 @@
 // The window's handlers, driven by real pointer events on the offscreen platform: a pencil
 // press, move and release (also with a full undo history), Undo, New and Open (its dialog
-// answered with a saved icon); every overlay tool's press, rubber-band move and release, the
-// fill of a blank grid and of a checkerboard; Copy, and Paste of a 256 × 256 PNG; and the
-// repaint of the surface and of the overlay that follows them.
+// answered with a saved icon, or a bitmap); every overlay tool's press, rubber-band move and
+// release, the fill of a blank grid and of a checkerboard; Copy, and Paste of a 256 × 256 PNG;
+// and the repaint of the surface and of the overlay that follows them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,7 +10,9 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 #include "window/icon_draw.h"
 #include "platform/controls/pointer_router.h"
@@ -223,6 +225,40 @@ void BM_PastePng(benchmark::State& state) {
   state.counters["png_kB"] = double(bytes.size()) / 1e3;
 }
 BENCHMARK(BM_PastePng)->Unit(benchmark::kMicrosecond);
+
+// Open of a 24-bit bitmap through the window: a 32 × 32 one of 3 kB, and a 640 × 480 one of
+// 922 kB whose top 32 rows, stored last, lie 1920 bytes apart.
+void BM_OpenBitmap(benchmark::State& state, int width, int height) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("picture.bmp");
+  const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> bytes(54 + stride * height);
+  for (std::size_t i = 54; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 31);
+  const auto put = [&](std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+      bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put(2, static_cast<std::uint32_t>(bytes.size()), 4);
+  put(10, 54, 4);  // where the pixels start
+  put(14, 40, 4);  // the info header
+  put(18, width, 4);
+  put(22, height, 4);
+  put(26, 1, 2);   // planes
+  put(28, 24, 2);  // bits per pixel
+  std::ofstream(path.toStdString(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  SetFileDialogScript([&](const FileDialog&) { return FileDialogAnswer{path, 2}; });
+  const QPoint button = window->BuOpen->mapTo(window, window->BuOpen->rect().center());
+  for (auto _ : state)
+    LeftClick(button);
+  SetFileDialogScript({});
+}
+BENCHMARK_CAPTURE(BM_OpenBitmap, small, 32, 32)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpenBitmap, medium, 640, 480)->Unit(benchmark::kMicrosecond);
 
 // What the screen costs after a stroke: the surface repainted whole (256 × 256).
 void BM_RepaintSurface(benchmark::State& state) {
