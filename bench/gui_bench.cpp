@@ -209,11 +209,11 @@ void BM_Copy(benchmark::State& state) {
 }
 BENCHMARK(BM_Copy)->Unit(benchmark::kMicrosecond);
 
-// Ctrl+V of a 256 × 256 PNG that another program offers (the grainy shaded disc, its edge partly
-// transparent): decoded, fitted to the cells, an undo state stored, the cells and previews
-// redrawn.
-void BM_PastePng(benchmark::State& state) {
-  const std::vector<std::uint8_t> bytes = ShadedPng(4);
+// Ctrl+V of a 256 × 256 PNG that another program offers (the shaded disc, its edge partly
+// transparent, smooth or grainy): decoded, fitted to the cells, an undo state stored, the cells
+// and previews redrawn.
+void BM_PastePng(benchmark::State& state, int grain) {
+  const std::vector<std::uint8_t> bytes = ShadedPng(grain);
   auto* data = new QMimeData;
   data->setData("image/png", QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                         static_cast<qsizetype>(bytes.size())));
@@ -222,7 +222,8 @@ void BM_PastePng(benchmark::State& state) {
     QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
   state.counters["png_kB"] = double(bytes.size()) / 1e3;
 }
-BENCHMARK(BM_PastePng)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PastePng, shaded, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PastePng, grainy, 4)->Unit(benchmark::kMicrosecond);
 
 // What the screen costs after a stroke: the surface repainted whole (256 × 256).
 void BM_RepaintSurface(benchmark::State& state) {
