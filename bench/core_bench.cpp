@@ -1,6 +1,7 @@
-// The editor's work that needs no window: composition, the icon file, Save, the converter's
-// batch writing against single saves, Open of small and very large files, of an icon holding a
-// PNG image and of a PNG picture, and the raster operations behind a rubber band and a fill.
+// The editor's work that needs no window: composition, the icon file, the converter's PNG (also
+// enlarged), Save, the converter's batch writing against single saves, Open of small and very
+// large files, of an icon holding a PNG image and of a PNG picture, and the raster operations
+// behind a rubber band and a fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "codecs/icon_file.h"
+#include "codecs/png_writer.h"
 #include "files/safe_file.h"
 #include "files/safe_folder_write.h"
+#include "picture/block_enlargement.h"
 #include "picture/cell_geometry.h"
 #include "picture/composition.h"
 #include "picture/raster.h"
@@ -82,6 +85,15 @@ void BM_EncodeIconFile(benchmark::State& state) {
     benchmark::DoNotOptimize(EncodeIconFile(image));
 }
 BENCHMARK(BM_EncodeIconFile);
+
+// The converter's PNG of a drawing, as it is and enlarged 8 times (--scale 8: 256 × 256).
+void BM_EncodePng(benchmark::State& state, int scale) {
+  const Raster drawing = Drawing();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(EncodePicturePng(EnlargeByBlocks(drawing, scale), clWhite));
+}
+BENCHMARK_CAPTURE(BM_EncodePng, x1, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EncodePng, x8, 8)->Unit(benchmark::kMicrosecond);
 
 // Save of a new composition: encode, temporary file, flush to disk, rename.
 void BM_SaveIconFile(benchmark::State& state) {

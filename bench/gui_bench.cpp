@@ -211,11 +211,11 @@ void BM_Copy(benchmark::State& state) {
 }
 BENCHMARK(BM_Copy)->Unit(benchmark::kMicrosecond);
 
-// Ctrl+V of a 256 × 256 PNG that another program offers (the grainy shaded disc, its edge partly
-// transparent): decoded, fitted to the cells, an undo state stored, the cells and previews
-// redrawn.
-void BM_PastePng(benchmark::State& state) {
-  const std::vector<std::uint8_t> bytes = ShadedPng(4);
+// Ctrl+V of a 256 × 256 PNG that another program offers (the shaded disc, its edge partly
+// transparent, smooth or grainy): decoded, fitted to the cells, an undo state stored, the cells
+// and previews redrawn.
+void BM_PastePng(benchmark::State& state, int grain) {
+  const std::vector<std::uint8_t> bytes = ShadedPng(grain);
   auto* data = new QMimeData;
   data->setData("image/png", QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                         static_cast<qsizetype>(bytes.size())));
@@ -224,7 +224,8 @@ void BM_PastePng(benchmark::State& state) {
     QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
   state.counters["png_kB"] = double(bytes.size()) / 1e3;
 }
-BENCHMARK(BM_PastePng)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PastePng, shaded, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PastePng, grainy, 4)->Unit(benchmark::kMicrosecond);
 
 // Open of a 24-bit bitmap through the window: a 32 × 32 one of 3 kB, and a 640 × 480 one of
 // 922 kB whose top 32 rows, stored last, lie 1920 bytes apart.
