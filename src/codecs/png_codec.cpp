@@ -184,8 +184,8 @@ bool EncodeInto(PngOutput* output, png_uint_32 width, png_uint_32 height, png_by
   }
   png_set_write_fn(png, output, WriteToOutput, FlushNothing);
   // Every row filtered by the row above it (Up): an enlarged drawing repeats each row, which Up
-  // turns into zeros, and choosing among all five filters for every row (libpng's default) more
-  // than doubles the time of an enlargement's encoding for a larger file (bench/README.md).
+  // turns into zeros. libpng's default, trying all five filters on every row, takes twice the
+  // time for an enlargement and makes no smaller file (bench/README.md).
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
