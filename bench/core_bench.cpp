@@ -13,7 +13,6 @@
 
 #include "codecs/icon_file.h"
 #include "codecs/png_writer.h"
-#include "picture/block_enlargement.h"
 #include "picture/composition.h"
 #include "picture/raster.h"
 #include "pipeline/icon_save.h"
@@ -85,7 +84,7 @@ BENCHMARK(BM_EncodeIconFile);
 void BM_EncodePng(benchmark::State& state, int scale) {
   const Raster drawing = Drawing();
   for (auto _ : state)
-    benchmark::DoNotOptimize(EncodePicturePng(EnlargeByBlocks(drawing, scale), clWhite));
+    benchmark::DoNotOptimize(EncodePicturePng(drawing, clWhite, scale));
 }
 BENCHMARK_CAPTURE(BM_EncodePng, x1, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EncodePng, x8, 8)->Unit(benchmark::kMicrosecond);
