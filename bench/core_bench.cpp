@@ -17,7 +17,6 @@
 #include "codecs/png_writer.h"
 #include "files/safe_file.h"
 #include "files/safe_folder_write.h"
-#include "picture/block_enlargement.h"
 #include "picture/cell_geometry.h"
 #include "picture/composition.h"
 #include "picture/raster.h"
@@ -90,7 +89,7 @@ BENCHMARK(BM_EncodeIconFile);
 void BM_EncodePng(benchmark::State& state, int scale) {
   const Raster drawing = Drawing();
   for (auto _ : state)
-    benchmark::DoNotOptimize(EncodePicturePng(EnlargeByBlocks(drawing, scale), clWhite));
+    benchmark::DoNotOptimize(EncodePicturePng(drawing, clWhite, scale));
 }
 BENCHMARK_CAPTURE(BM_EncodePng, x1, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EncodePng, x8, 8)->Unit(benchmark::kMicrosecond);

@@ -17,7 +17,6 @@
 #include "codecs/png_writer.h"
 #include "files/safe_file.h"
 #include "files/safe_folder_write.h"
-#include "picture/block_enlargement.h"
 #include "picture/colour.h"
 #include "picture/composition.h"
 #include "codecs/file_error.h"
@@ -190,9 +189,9 @@ std::vector<std::uint8_t> ConvertedBytes(const std::string& input, const std::st
     const Icon icon(ComposeIconImage(opened.picture, transparent, IconSize{}));
     return IconFileImage(icon);
   }
-  const Raster picture = EnlargeByBlocks(opened.picture, arguments.scale.value_or(1));
-  if (extension == ".PNG") return EncodePicturePng(picture, transparent);
-  return EncodeBitmap24(picture);
+  const int scale = arguments.scale.value_or(1);
+  if (extension == ".PNG") return EncodePicturePng(opened.picture, transparent, scale);
+  return EncodeBitmap24(opened.picture, scale);
 }
 
 // Lines for standard error gathered in a buffer of fixed size, so that writing them takes no

@@ -1,5 +1,7 @@
 #include "codecs/bitmap_writer.h"
 
+#include <stdexcept>
+
 #include "codecs/dib.h"
 #include "codecs/little_endian_writer.h"
 
@@ -11,9 +13,10 @@ constexpr std::uint32_t kBitsPerPixel = 24;
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBitmap24(const Raster& picture) {
-  const int width = picture.width();
-  const int height = picture.height();
+std::vector<std::uint8_t> EncodeBitmap24(const Raster& picture, int scale) {
+  if (scale < 1) throw std::invalid_argument("EncodeBitmap24: a scale below 1");
+  const int width = picture.width() * scale;
+  const int height = picture.height() * scale;
 
   // Every size and offset first.
   const auto stride = static_cast<std::uint32_t>(DibRowStride(width, kBitsPerPixel));
@@ -49,7 +52,7 @@ std::vector<std::uint8_t> EncodeBitmap24(const Raster& picture) {
   for (int y = height - 1; y >= 0; --y) {
     const std::size_t rowStart = bytes.size();
     for (int x = 0; x < width; ++x) {
-      const Colour c = picture.pixel(x, y);
+      const Colour c = picture.pixel(x / scale, y / scale);
       out.u8(BlueOf(c));
       out.u8(GreenOf(c));
       out.u8(RedOf(c));

@@ -188,8 +188,8 @@ bool EncodeInto(PngOutput* output, png_uint_32 width, png_uint_32 height, png_by
   }
   png_set_write_fn(png, output, WriteToOutput, FlushNothing);
   // Every row filtered by the row above it (Up): an enlarged drawing repeats each row, which Up
-  // turns into zeros, and choosing among all five filters for every row (libpng's default) more
-  // than doubles the time of an enlargement's encoding for a larger file (bench/README.md).
+  // turns into zeros. libpng's default, trying all five filters on every row, takes twice the
+  // time for an enlargement and makes no smaller file (bench/README.md).
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -231,14 +231,25 @@ std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::
 }
 
 std::vector<std::uint8_t> EncodePngRgba(int width, int height, std::span<const std::uint8_t> rgba) {
-  // Any size: the limit is the decoder's, and the converter's enlargements go beyond it.
   if (width < 1 || height < 1 || rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     throw std::invalid_argument("EncodePngRgba: no picture of that size");
-  std::vector<png_bytep> rows(height);
-  for (int y = 0; y < height; ++y)  // libpng copies the rows it is given; it never writes them
-    rows[y] = const_cast<png_bytep>(rgba.data()) + std::size_t(y) * width * 4;
+  std::vector<const std::uint8_t*> rows(height);
+  for (int y = 0; y < height; ++y)
+    rows[y] = rgba.data() + std::size_t(y) * width * 4;
+  return EncodePngRows(width, rows);
+}
+
+std::vector<std::uint8_t> EncodePngRows(int width, std::span<const std::uint8_t* const> rows) {
+  // Any size: the limit is the decoder's, and the converter's enlargements go beyond it.
+  if (width < 1 || rows.empty() || rows.size() > PNG_UINT_31_MAX)
+    throw std::invalid_argument("EncodePngRows: no picture of that size");
+  // libpng copies the rows it is given; it never writes them.
+  std::vector<png_bytep> pointers(rows.size());
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    pointers[y] = const_cast<png_bytep>(rows[y]);
   PngOutput output{nullptr, 0, 0};
-  const bool encoded = EncodeInto(&output, width, height, rows.data());
+  const bool encoded =
+      EncodeInto(&output, png_uint_32(width), png_uint_32(rows.size()), pointers.data());
   const std::unique_ptr<std::uint8_t, decltype(&std::free)> owned(output.bytes, &std::free);
   if (!encoded) throw std::bad_alloc();
   return std::vector<std::uint8_t>(output.bytes, output.bytes + output.size);

@@ -29,3 +29,7 @@ std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::
 // The PNG file of a `width` × `height` 8-bit RGBA picture (at least 1 each way), `rgba` holding
 // width · height · 4 bytes. Throws std::bad_alloc when memory runs out.
 std::vector<std::uint8_t> EncodePngRgba(int width, int height, std::span<const std::uint8_t> rgba);
+
+// The same from its rows, top first, each `width` · 4 bytes of 8-bit RGBA. A row may be given
+// several times, so an enlargement needs each of its distinct rows once.
+std::vector<std::uint8_t> EncodePngRows(int width, std::span<const std::uint8_t* const> rows);

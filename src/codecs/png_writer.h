@@ -13,4 +13,7 @@
 // first.
 std::vector<std::uint8_t> PictureRgba(const Raster& picture, Colour transparent);
 
-std::vector<std::uint8_t> EncodePicturePng(const Raster& picture, Colour transparent);
+// The PNG of the picture, enlarged `scale` times each way: each pixel a scale × scale block of
+// its colour and alpha. Throws std::invalid_argument when `scale` is below 1.
+std::vector<std::uint8_t> EncodePicturePng(const Raster& picture, Colour transparent,
+                                           int scale = 1);
