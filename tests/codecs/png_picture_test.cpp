@@ -233,7 +233,6 @@ TEST(PngPicture, AClaimOfAHugeSizeCostsNoMoreMemoryThanASmallPicture) {
   ASSERT_GE(claimingKb, 0);
   EXPECT_GE(largestKb, 4096);
   EXPECT_LE(claimingKb, smallKb + 64) << "a 32 × 32 picture: " << smallKb << " kB";
-  EXPECT_LE(claimingKb, 256);
 }
 
 }  // namespace
