@@ -21,6 +21,7 @@
 #include "support/child_process.h"
 #include "support/file_builders.h"
 #include "support/png_builder.h"
+#include "support/resident_memory.h"
 
 using namespace file_builders;
 using namespace png_builder;
@@ -629,15 +630,6 @@ void ReadHostileIcons() {
   AppendChunk(headerOnly, "IHDR", IhdrData(256, 256));
   HugeSource zeros = HugeIcon(headerOnly, 0, 0);
   read(zeros);
-}
-
-// The peak resident memory (VmHWM) in kB, after setting it back to the present use when `reset`.
-long PeakResidentKb(bool reset) {
-  if (reset) std::ofstream("/proc/self/clear_refs") << "5";
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
 }
 
 TEST(IconPng, MemoryStaysBoundedByOurLimitsWhateverTheFileDeclares) {

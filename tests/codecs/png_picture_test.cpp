@@ -16,6 +16,7 @@
 #include "support/child_process.h"
 #include "support/png_builder.h"
 #include "support/rgba_picture.h"
+#include "support/resident_memory.h"
 
 using namespace png_builder;
 using reader_test::MessageOf;
@@ -189,15 +190,6 @@ TEST(PngPicture, WhatIsNotAPngOrTooLargeIsRefusedWithItsMessage) {
   // Cut at any length.
   for (std::size_t length = 0; length < good.size(); ++length)
     EXPECT_EQ(ReadMessage(Bytes(good.begin(), good.begin() + length)), kNotValid) << length;
-}
-
-// The peak resident memory (VmHWM) in kB, after setting it back to the present use when `reset`.
-long PeakResidentKb(bool reset) {
-  if (reset) std::ofstream("/proc/self/clear_refs") << "5";
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
 }
 
 // How much the peak resident memory grows while `png` is read, in a child process of its own.
