@@ -7,8 +7,12 @@ cd "$(dirname "$0")"
 tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev fonts-dejavu-core \
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcb1-dev libxdamage-dev xvfb xdotool \
   xclip imagemagick \
-  desktop-file-utils appstream dpkg-dev file groff-base
+  desktop-file-utils appstream dpkg-dev file groff-base clang-format
 export QT_QPA_PLATFORM=offscreen
+
+# --- The format ------------------------------------------------------------------------------
+# Every C and C++ file as the repository's .clang-format writes it.
+tools/check-format.sh
 
 # --- The layers' direction -------------------------------------------------------------------
 # Every include of src/ runs down the layers (no higher layer, no "../")...

@@ -22,8 +22,8 @@
 #include "picture/raster.h"
 #include "pipeline/icon_save.h"
 #include "pipeline/open_picture.h"
-#include "support/file_builders.h"
 #include "shaded_png.h"
+#include "support/file_builders.h"
 #include "support/png_builder.h"
 
 namespace {

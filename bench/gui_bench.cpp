@@ -14,14 +14,14 @@
 #include <fstream>
 #include <vector>
 
-#include "window/icon_draw.h"
-#include "platform/controls/pointer_router.h"
-#include "picture/composition.h"
 #include "codecs/icon_file.h"
+#include "picture/composition.h"
+#include "platform/controls/pointer_router.h"
 #include "platform/dialogs.h"
 #include "platform/system_metrics.h"
 #include "shaded_png.h"
 #include "support/tool_buttons.h"
+#include "window/icon_draw.h"
 
 namespace {
 
@@ -108,8 +108,7 @@ void BM_OverlayPressAndRelease(benchmark::State& state, Tool tool) {
   Select(window->BuDraw);
 }
 BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, line, Tool::Line)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, rectangle, Tool::Rect)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, rectangle, Tool::Rect)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, filled_rectangle, Tool::Box)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OverlayPressAndRelease, ellipse, Tool::Oval)->Unit(benchmark::kMicrosecond);

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   const QString path = folder.filePath("drawing.ico");
   Raster drawing(32, 32, clWhite);
-  for (int i = 0; i < 32; ++i) drawing.setPixel(i, i, clRed);
+  for (int i = 0; i < 32; ++i)
+    drawing.setPixel(i, i, clRed);
   const std::vector<std::uint8_t> bytes =
       EncodeIconFile(ComposeIconImage(drawing, clWhite, IconSize{}));
   std::ofstream(path.toStdString(), std::ios::binary)

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "picture/composition.h"
 #include "codecs/dib.h"
 #include "codecs/icon_file.h"
+#include "picture/composition.h"
 #include "pipeline/open_picture.h"
 #include "support/file_builders.h"
 

@@ -55,8 +55,7 @@ std::vector<std::uint8_t> PngImage(int size, int colourType, int bitDepth, bool 
   png.interlaced = interlaced;
   const int channels = png_builder::PngChannels(colourType);
   const std::uint32_t modulo = colourType == PNG_COLOR_TYPE_PALETTE ? 16 : 1u << bitDepth;
-  for (const auto& row :
-       Pattern(size * channels, png.height, modulo, bitDepth == 16 ? 0x0F0F : 1))
+  for (const auto& row : Pattern(size * channels, png.height, modulo, bitDepth == 16 ? 0x0F0F : 1))
     png.samples.insert(png.samples.end(), row.begin(), row.end());
   if (colourType == PNG_COLOR_TYPE_PALETTE) {
     png.palette.assign(kStandardPalette.begin(), kStandardPalette.end());
@@ -92,11 +91,9 @@ int main(int argc, char** argv) {
   Write(pngs / "rgb-trns-48x48.png", PngImage(48, PNG_COLOR_TYPE_RGB, 8, false));
   Write(pngs / "palette-interlaced-40x40.png", PngImage(40, PNG_COLOR_TYPE_PALETTE, 8, true));
   Write(pngs / "palette-4-16x16.png", PngImage(16, PNG_COLOR_TYPE_PALETTE, 4, false));
-  Write(pngs / "grey-alpha-16-70x20.png",
-        PngImage(70, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, 20));
+  Write(pngs / "grey-alpha-16-70x20.png", PngImage(70, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, 20));
   Write(pngs / "grey-1-9x33.png", PngImage(9, PNG_COLOR_TYPE_GRAY, 1, false, 33));
-  Write(pngs / "rgba-16-interlaced-100x100.png",
-        PngImage(100, PNG_COLOR_TYPE_RGB_ALPHA, 16, true));
+  Write(pngs / "rgba-16-interlaced-100x100.png", PngImage(100, PNG_COLOR_TYPE_RGB_ALPHA, 16, true));
 
   Write(icons / "written-32x32x4.ico", BuildIco({Entry(IconImage(32, 4), 4)}));
   for (int bits : {1, 8, 16, 24, 32})

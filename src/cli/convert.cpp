@@ -13,15 +13,15 @@
 #include <utility>
 
 #include "codecs/bitmap_writer.h"
+#include "codecs/file_error.h"
 #include "codecs/icon_file.h"
 #include "codecs/png_writer.h"
+#include "files/file_messages.h"
 #include "files/safe_file.h"
 #include "files/safe_folder_write.h"
 #include "picture/colour.h"
 #include "picture/composition.h"
-#include "codecs/file_error.h"
 #include "pipeline/open_picture.h"
-#include "files/file_messages.h"
 
 namespace {
 
@@ -372,8 +372,7 @@ bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
     Outcome& outcome = outcomes.emplace_back();  // reserved: no allocation
     outcome.input = i;
     try {
-      std::vector<std::uint8_t> bytes =
-          ConvertedBytes(input, arguments.batchExtension, arguments);
+      std::vector<std::uint8_t> bytes = ConvertedBytes(input, arguments.batchExtension, arguments);
       const auto [claimed, isNew] =
           inputOfOutput.try_emplace(OutputName(input, arguments.batchExtension), input);
       if (!isNew) {
@@ -412,9 +411,8 @@ int Run(const std::vector<std::string>& args, ConsoleOutput& console) {
     return 1;
   }
   if (!arguments.inputs.empty()) return ConvertBatch(arguments, console) ? 0 : 1;
-  WriteFileSafely(
-      arguments.output,
-      ConvertedBytes(arguments.input, PictureExtension(arguments.output), arguments));
+  WriteFileSafely(arguments.output,
+                  ConvertedBytes(arguments.input, PictureExtension(arguments.output), arguments));
   return 0;
 }
 

@@ -21,9 +21,9 @@
 #include "codecs/dib.h"
 #include "codecs/dib_header.h"
 #include "codecs/dib_pixels.h"
+#include "codecs/file_error.h"
 #include "codecs/icon_scaler.h"
 #include "codecs/png_codec.h"
-#include "codecs/file_error.h"
 #include "picture/picture_fit.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "codecs/dib.h"
-#include "codecs/little_endian_writer.h"
 #include "codecs/file_error.h"
+#include "codecs/little_endian_writer.h"
 
 namespace {
 

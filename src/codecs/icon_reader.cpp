@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "codecs/byte_cursor.h"
-#include "codecs/icon_entry.h"
 #include "codecs/file_error.h"
+#include "codecs/icon_entry.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "files/file_messages.h"
 #include "codecs/file_error.h"
+#include "files/file_messages.h"
 
 std::size_t ReadFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
   std::size_t done = 0;

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-
 namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "files/file_calls.h"
-#include "files/replacement.h"
 #include "codecs/file_error.h"
+#include "files/file_calls.h"
 #include "files/file_messages.h"
+#include "files/replacement.h"
 
 namespace {
 

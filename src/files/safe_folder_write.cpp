@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <memory>
 
+#include "codecs/file_error.h"
 #include "files/file_calls.h"
 #include "files/removal_on_signal.h"
 #include "files/replacement.h"
 #include "files/safe_file.h"
 #include "files/shown_names.h"
-#include "codecs/file_error.h"
 
 namespace {
 
@@ -164,8 +164,7 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
         continue;
       }
       if (::fchmod(temporary.fd(), replacement.mode) != 0) {
-        Fail(file,
-             [&] { return FileError("Cannot create file ", PathInFolder(folder, name)); });
+        Fail(file, [&] { return FileError("Cannot create file ", PathInFolder(folder, name)); });
         continue;
       }
       pending.push_back({&file, std::move(replacement.temporary)});  // reserved: no allocation

@@ -1,10 +1,10 @@
 #include "pipeline/open_picture.h"
 
 #include "codecs/bitmap_reader.h"
+#include "codecs/file_error.h"
 #include "codecs/icon_reader.h"
 #include "codecs/png_picture.h"
 #include "files/file_source.h"
-#include "codecs/file_error.h"
 
 namespace {
 // The drawing's 32 × 32 cells, one scratch pixel each.

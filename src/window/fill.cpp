@@ -1,9 +1,9 @@
 // The paint can. It works on a scratch raster of the overlay's size, which the screen never
 // shows: the cells of the pressed cell's colour are marked silver on their fill blocks, the
 // scratch raster's flood fill turns the marked area joined to the pressed cell black, and the
-// cells whose centre turned black take the paint colour. The blocks of cells sharing a side touch along an edge, those touching at a
-// corner only at a pixel corner, and the flood fill steps to side neighbours only: cells join
-// through shared sides.
+// cells whose centre turned black take the paint colour. The blocks of cells sharing a side touch
+// along an edge, those touching at a corner only at a pixel corner, and the flood fill steps to
+// side neighbours only: cells join through shared sides.
 #include "window/icon_draw.h"
 
 void TIconDraw::BuildFillRects() {

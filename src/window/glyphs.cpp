@@ -475,7 +475,8 @@ IconImage WindowIconImage() {
   IconImage icon{Raster(kWindowIconSize, kWindowIconSize, clWhite),
                  Raster(kWindowIconSize, kWindowIconSize, clBlack)};
   std::array<DiscCentre, kDiscs.size()> centres;
-  for (std::size_t i = 0; i < kDiscs.size(); ++i) centres[i] = CentreOf(kDiscs[i]);
+  for (std::size_t i = 0; i < kDiscs.size(); ++i)
+    centres[i] = CentreOf(kDiscs[i]);
   for (int y = 0; y < kWindowIconSize; ++y) {
     for (int x = 0; x < kWindowIconSize; ++x) {
       Colour light = clBlack;

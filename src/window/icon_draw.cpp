@@ -6,9 +6,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "window/texts.h"
 #include "window/app_icon.h"
 #include "window/glyphs.h"
+#include "window/texts.h"
 
 namespace {
 
@@ -39,7 +39,14 @@ constexpr std::array<SwatchPlace, 16> kSwatches{{
     {200, 312, clWhite},
 }};
 // ImUndo1 … ImUndo8, each 32 × 33.
-constexpr std::array<QPoint, 8> kUndoSlots{{{441, 216}, {481, 216}, {518, 216}, {561, 216}, {441, 256}, {481, 256}, {521, 256}, {561, 256}}};
+constexpr std::array<QPoint, 8> kUndoSlots{{{441, 216},
+                                            {481, 216},
+                                            {518, 216},
+                                            {561, 216},
+                                            {441, 256},
+                                            {481, 256},
+                                            {521, 256},
+                                            {561, 256}}};
 
 template <typename T>
 T* Place(QWidget* parent, int left, int top, int width, int height) {

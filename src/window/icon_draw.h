@@ -9,7 +9,6 @@
 #include <string>
 
 #include "picture/cell_geometry.h"
-#include "window/tools.h"
 #include "picture/colour.h"
 #include "platform/controls/control.h"
 #include "platform/controls/image.h"
@@ -18,6 +17,7 @@
 #include "platform/controls/shape.h"
 #include "platform/controls/speed_button.h"
 #include "platform/dialogs.h"
+#include "window/tools.h"
 
 class QScrollArea;
 

@@ -1,7 +1,7 @@
 // The actual-size preview, the mask, the colour image and the composed icon.
-#include "window/icon_draw.h"
 #include "picture/composition.h"
 #include "platform/system_metrics.h"
+#include "window/icon_draw.h"
 
 void TIconDraw::UpdatePreview() {
   const Raster& surface = Image1->Canvas();

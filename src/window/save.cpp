@@ -1,6 +1,6 @@
 // The Save command.
-#include "window/icon_draw.h"
 #include "pipeline/icon_save.h"
+#include "window/icon_draw.h"
 
 void TIconDraw::BuSaveClick() {
   if (!SaveDialog1->Execute(this)) return;

@@ -41,5 +41,6 @@ constexpr const char* kIconCaption = "Ikon";
 constexpr const char* kPreviousCaption = "Előző";
 
 constexpr const char* kSaveFilter = "Ikonok (*.ico)|*.ico|Minden fájl (*.*)|*.*";
-constexpr const char* kOpenFilter = "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*";
+constexpr const char* kOpenFilter =
+    "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*";
 }  // namespace texts

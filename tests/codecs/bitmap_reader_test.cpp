@@ -459,6 +459,4 @@ TEST(BitmapReader, RunLengthKeepsOnlyTheCornerOfATallPicture) {
   EXPECT_EQ(Read(BuildBmp(Rle(8, 40, 40, data)), 64, 64).pixel(0, 39), clRed);
 }
 
-
-
 }  // namespace

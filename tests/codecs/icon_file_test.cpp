@@ -11,10 +11,10 @@
 #include <random>
 #include <vector>
 
-#include "picture/composition.h"
 #include "codecs/dib.h"
-#include "pipeline/icon_save.h"
 #include "codecs/file_error.h"
+#include "picture/composition.h"
+#include "pipeline/icon_save.h"
 #include "support/temporary_folder.h"
 
 namespace {

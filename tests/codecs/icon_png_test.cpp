@@ -473,9 +473,9 @@ Bytes8 WithStream(const Bytes8& png, const Bytes8& stream, std::size_t idatSize)
     if (chunk.type == "IDAT") continue;
     if (chunk.type == "IEND") {
       for (std::size_t at = 0; at < stream.size(); at += idatSize)
-        AppendChunk(out, "IDAT",
-                    Bytes8(stream.begin() + at,
-                           stream.begin() + std::min(stream.size(), at + idatSize)));
+        AppendChunk(
+            out, "IDAT",
+            Bytes8(stream.begin() + at, stream.begin() + std::min(stream.size(), at + idatSize)));
     }
     AppendChunk(out, chunk.type.c_str(),
                 Bytes8(png.begin() + chunk.at + 8, png.begin() + chunk.crcAt()));

@@ -240,18 +240,42 @@ TEST(IconReader, ScalesEachAxisByRepeatingOrMergingPixels) {
     return out;
   };
   const Case cases[] = {
-      {"16 to 32: each pixel twice", "rkwgwbkkrwwwgbyk", "#.#..##.#.#####.", {32, 32},
-       "rrkkwwggwwbbkkkkrrwwwwwwggbbyykk", "##..##....####..##..##########.."},
-      {"24 to 32: three pixels to four", times("wk", 12), times("#.", 12), {32, 32},
-       times("wwkwkkwk", 4), times("##.#..#.", 4)},
-      {"20 to 32: five pixels to eight", times("wk", 10), times("#.", 10), {32, 32},
-       times("wwkkwkkwkkwwkwwk", 2), times("##..#..#..##.##.", 2)},
-      {"32 to 48: two pixels to three", times("kw", 16), times("#.", 16), {48, 48},
-       times("kkw", 16), times("##.", 16)},
-      {"64 to 32: each pair merged", times("wwwkkwrwyrygbbkk", 4), times("...##.##", 8),
-       {32, 32}, times("wkkrrgbk", 4), times(".###", 8)},
-      {"48 to 32: two pixels, then one", times("wkr", 16), times(".#.", 16), {32, 32},
-       times("kr", 16), times("#.", 16)},
+      {"16 to 32: each pixel twice",
+       "rkwgwbkkrwwwgbyk",
+       "#.#..##.#.#####.",
+       {32, 32},
+       "rrkkwwggwwbbkkkkrrwwwwwwggbbyykk",
+       "##..##....####..##..##########.."},
+      {"24 to 32: three pixels to four",
+       times("wk", 12),
+       times("#.", 12),
+       {32, 32},
+       times("wwkwkkwk", 4),
+       times("##.#..#.", 4)},
+      {"20 to 32: five pixels to eight",
+       times("wk", 10),
+       times("#.", 10),
+       {32, 32},
+       times("wwkkwkkwkkwwkwwk", 2),
+       times("##..#..#..##.##.", 2)},
+      {"32 to 48: two pixels to three",
+       times("kw", 16),
+       times("#.", 16),
+       {48, 48},
+       times("kkw", 16),
+       times("##.", 16)},
+      {"64 to 32: each pair merged",
+       times("wwwkkwrwyrygbbkk", 4),
+       times("...##.##", 8),
+       {32, 32},
+       times("wkkrrgbk", 4),
+       times(".###", 8)},
+      {"48 to 32: two pixels, then one",
+       times("wkr", 16),
+       times(".#.", 16),
+       {32, 32},
+       times("kr", 16),
+       times("#.", 16)},
   };
   for (const Case& c : cases) {
     const int sourceSize = static_cast<int>(c.columns.size());
@@ -386,6 +410,5 @@ TEST(IconReader, ReadsOnlyTheHeaderTheDirectoryAndTheChosenEntry) {
   EXPECT_EQ(icon.image().colour.pixel(31, 31), clYellow);
   EXPECT_LE(source.requested, 6 + 2 * 16 + small.size());
 }
-
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include "reader_test_support.h"
 #include "support/child_process.h"
 #include "support/png_builder.h"
-#include "support/rgba_picture.h"
 #include "support/resident_memory.h"
+#include "support/rgba_picture.h"
 
 using namespace png_builder;
 using reader_test::MessageOf;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "codecs/bitmap_reader.h"
+#include "codecs/file_error.h"
 #include "codecs/icon_reader.h"
 #include "codecs/png_picture.h"
-#include "codecs/file_error.h"
 #include "support/temporary_folder.h"
 
 namespace {

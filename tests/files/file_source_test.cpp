@@ -45,8 +45,8 @@ TEST(FileSource, GivesTheFileBytesForEveryRange) {
     MemorySource memory(bytes);
     ASSERT_EQ(file.size(), size);
     for (const Read& r : reads) {
-      SCOPED_TRACE("size " + std::to_string(size) + ", " + std::to_string(r.count) +
-                   " bytes at " + std::to_string(r.offset));
+      SCOPED_TRACE("size " + std::to_string(size) + ", " + std::to_string(r.count) + " bytes at " +
+                   std::to_string(r.offset));
       std::vector<std::uint8_t> fromFile(r.count, 0xEE);
       std::vector<std::uint8_t> fromMemory(r.count, 0xEE);
       EXPECT_EQ(file.readAt(r.offset, fromFile), memory.readAt(r.offset, fromMemory));

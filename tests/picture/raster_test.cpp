@@ -96,8 +96,8 @@ TEST(Raster, ThinRowsAndColumnsLeaveOutTheEndPointEitherWay) {
   r.lineTo(5, 1);
   r.moveTo(-3, 7);  // a row below the raster
   r.lineTo(9, 7);
-  EXPECT_EQ(Picture(r), (std::vector<std::string>{".####.", "#.....", "######", "#....#",
-                                                  "#....#", ".....#"}));
+  EXPECT_EQ(Picture(r),
+            (std::vector<std::string>{".####.", "#.....", "######", "#....#", "#....#", ".....#"}));
   EXPECT_EQ(r.brush.colour, clRed);
 }
 

@@ -168,7 +168,7 @@ struct IcoEntryLayout {
 
 // An entry for `image` with the given colour count and width and height bytes.
 inline IcoEntryLayout Entry(std::vector<std::uint8_t> image, std::uint16_t colourCount = 16,
-                          std::uint8_t size = 32) {
+                            std::uint8_t size = 32) {
   IcoEntryLayout e;
   e.width = e.height = size;
   e.colourCount = colourCount;

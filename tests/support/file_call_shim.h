@@ -25,8 +25,9 @@ inline std::vector<std::pair<std::string, std::optional<std::string>>> Environme
 }
 
 // Runs `program` held at its `at`-th call of a file call ("hold" for pwrite, "hold-syncfs" for
-// syncfs, "hold-create" for the creation of a file). `whileHeld` runs in the test while the program waits there, with its id (to look at
-// its files, to signal it); then the program goes on, unless a signal has ended it.
+// syncfs, "hold-create" for the creation of a file). `whileHeld` runs in the test while the program
+// waits there, with its id (to look at its files, to signal it); then the program goes on, unless a
+// signal has ended it.
 inline child_process::Finished RunHeld(child_process::Program program, const std::string& hold,
                                        int at, const std::function<void(pid_t)>& whileHeld) {
   int announce[2], go[2];

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "window/icon_draw.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "window/icon_draw.h"
 
 // The centre of cell (cx, cy) as a position on the surface.
 inline QPoint At(int cx, int cy) {

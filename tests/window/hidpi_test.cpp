@@ -134,8 +134,8 @@ TEST_F(HighDensityTest, APressAtAFractionOnASwatchsEdgeGoesToTheSwatchItLiesIn) 
                         Qt::NoButton);
     return window->SaLMB->BrushColour();
   };
-  EXPECT_EQ(click(0.6), clLime);   // pixel 0: Shape11's
-  EXPECT_EQ(click(16.6), clRed);   // pixel 16: Shape10's last column
+  EXPECT_EQ(click(0.6), clLime);     // pixel 0: Shape11's
+  EXPECT_EQ(click(16.6), clRed);     // pixel 16: Shape10's last column
   EXPECT_EQ(click(17.4), clSilver);  // pixel 17: Shape9, to the right
 }
 

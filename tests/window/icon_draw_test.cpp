@@ -5,9 +5,9 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "window/glyphs.h"
 #include "support/pointer.h"
 #include "support/window_fixture.h"
+#include "window/glyphs.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include <random>
 #include <sstream>
 
-#include "window/window_invariants.h"
 #include "cli/convert.h"
 #include "codecs/bitmap_writer.h"
 #include "codecs/icon_file.h"
@@ -33,6 +32,7 @@
 #include "support/captured_console.h"
 #include "support/pointer.h"
 #include "support/temporary_folder.h"
+#include "window/window_invariants.h"
 
 namespace {
 

@@ -32,8 +32,7 @@ void PaintCell(TIconDraw& w, int cx, int cy) {
       const bool transparent = shown == background;
       const Colour mask = icon.image().mask.pixel(cx, cy);
       const Colour colour = icon.image().colour.pixel(cx, cy);
-      if (mask != (transparent ? clWhite : clBlack) ||
-          (!transparent && ToQColor(colour) != shown))
+      if (mask != (transparent ? clWhite : clBlack) || (!transparent && ToQColor(colour) != shown))
         return ::testing::AssertionFailure()
                << "cell " << cx << "," << cy << " shows " << shown.name().toStdString()
                << ", the file has colour " << std::hex << colour << " mask " << mask;

@@ -206,14 +206,26 @@ TEST_F(Shapes, WhileDraggingTheOverlayHoldsOneSilverFigureAndTheGridShowsElsewhe
     const bool filled = tool == Tool::Box || tool == Tool::Oval2;
     std::vector<std::pair<QPoint, Colour>> points;
     if (tool == Tool::Line) {
-      points = {{{20, 20}, clSilver}, {{48, 36}, clSilver}, {{74, 51}, clSilver}, {{20, 36}, clWhite},
+      points = {{{20, 20}, clSilver},
+                {{48, 36}, clSilver},
+                {{74, 51}, clSilver},
+                {{20, 36}, clWhite},
                 {{76, 20}, clWhite}};
     } else if (tool == Tool::Rect || tool == Tool::Box) {
-      points = {{{20, 20}, clSilver}, {{76, 52}, clSilver}, {{20, 36}, clSilver}, {{48, 20}, clSilver},
-                {{48, 36}, filled ? clSilver : clWhite}, {{30, 30}, filled ? clSilver : clWhite}};
+      points = {{{20, 20}, clSilver},
+                {{76, 52}, clSilver},
+                {{20, 36}, clSilver},
+                {{48, 20}, clSilver},
+                {{48, 36}, filled ? clSilver : clWhite},
+                {{30, 30}, filled ? clSilver : clWhite}};
     } else {
-      points = {{{20, 36}, clSilver}, {{76, 36}, clSilver}, {{48, 20}, clSilver}, {{48, 52}, clSilver},
-                {{20, 20}, clWhite}, {{76, 52}, clWhite}, {{48, 36}, filled ? clSilver : clWhite}};
+      points = {{{20, 36}, clSilver},
+                {{76, 36}, clSilver},
+                {{48, 20}, clSilver},
+                {{48, 52}, clSilver},
+                {{20, 20}, clWhite},
+                {{76, 52}, clWhite},
+                {{48, 36}, filled ? clSilver : clWhite}};
     }
     for (const auto& [at, colour] : points)
       EXPECT_EQ(overlay.pixel(at.x(), at.y()), colour) << tool << " at " << at.x() << "," << at.y();

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "window/icon_draw.h"
 #include "picture/composition.h"
 #include "platform/system_metrics.h"
+#include "window/icon_draw.h"
 
 namespace invariants {
 

@@ -65,7 +65,8 @@ void Control::mousePressEvent(QMouseEvent* event) {
   event->accept();
   const auto button = ButtonOf(event);
   const QPoint p = PixelAt(event->position());
-  if (button && OnMouseDown) RunGuarded([&] { OnMouseDown(*button, ShiftOf(event), p.x(), p.y()); });
+  if (button && OnMouseDown)
+    RunGuarded([&] { OnMouseDown(*button, ShiftOf(event), p.x(), p.y()); });
 }
 
 void Control::mouseMoveEvent(QMouseEvent* event) {

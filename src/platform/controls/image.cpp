@@ -85,9 +85,9 @@ PixelBounds TImage::RefreshShownImage() {
   if (raster->isEmpty()) return {};
   if (shown_.size() != QSize(raster->width(), raster->height())) {
     // Premultiplied: a transparent pixel is 0 and an opaque one its plain colour.
-    shown_ = QImage(raster->width(), raster->height(),
-                    WhiteIsTransparent ? QImage::Format_ARGB32_Premultiplied
-                                       : QImage::Format_RGB32);
+    shown_ =
+        QImage(raster->width(), raster->height(),
+               WhiteIsTransparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     changed = {0, 0, raster->width(), raster->height()};
   }
   const bool whiteIsTransparent = WhiteIsTransparent;

@@ -7,9 +7,9 @@
 #include <QImage>
 #include <variant>
 
-#include "platform/controls/control.h"
 #include "picture/icon.h"
 #include "picture/raster.h"
+#include "platform/controls/control.h"
 
 class TImage : public Control {
  public:

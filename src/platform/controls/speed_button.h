@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-#include "platform/controls/control.h"
 #include "picture/raster.h"
+#include "platform/controls/control.h"
 
 class TSpeedButton : public Control {
  public:
