@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/converter_runs.h"
+#include "support/address_sanitizer.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -22,19 +23,6 @@ using converter_runs::Result;
 using converter_runs::RunExecutable;
 
 constexpr int kInputs = 200;
-
-// Whether this build runs under AddressSanitizer (and so, in test.sh, UBSan).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // 200 bitmaps and an output folder "out" in which every other output exists already.
 struct BatchOf200 {

@@ -74,9 +74,7 @@ Bytes8 WhiteIcon(int width, int height) {
 }
 
 TEST(RuleEdges, AnIconImageOfTheLargestSideIsAccepted) {
-  const struct {
-    int width, height;
-  } sides[] = {{1, 1024}, {1024, 1}, {1024, 1024}};
+  const struct { int width, height; } sides[] = {{1, 1024}, {1024, 1}, {1024, 1024}};
   for (const auto& side : sides) {
     SCOPED_TRACE(::testing::Message() << side.width << " × " << side.height);
     const Bytes8 file = WhiteIcon(side.width, side.height);
