@@ -26,7 +26,8 @@ using converter_runs::RunExecutable;
 using converter_runs::SaveOf;
 
 std::uint32_t U32At(const Bytes& b, std::size_t at) {
-  return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | static_cast<std::uint32_t>(b.at(at + 3)) << 24;
+  return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 |
+         static_cast<std::uint32_t>(b.at(at + 3)) << 24;
 }
 std::uint16_t U16At(const Bytes& b, std::size_t at) {
   return static_cast<std::uint16_t>(b.at(at) | b.at(at + 1) << 8);
@@ -144,11 +145,11 @@ TEST(ConvertEdges, AnInputOutOfMemoryLeavesItsOutputNameToALaterOne) {
     ASSERT_LT(step, 5000) << "the batch never ran without a failed allocation";
     std::filesystem::remove(output);
     Launch launch;
-    launch.environment = {{"LD_PRELOAD", ICONDRAW_ALLOCATION_SHIM_PATH},
-                          {"ICONDRAW_TEST_ALLOCATIONS",
-                           "fail:" + std::to_string(step) + ":/first/" + stem + ".bmp"}};
-    const Result result = RunExecutable({"--to", "ico", "--out-dir", folder / "out", first, second},
-                                        launch);
+    launch.environment = {
+        {"LD_PRELOAD", ICONDRAW_ALLOCATION_SHIM_PATH},
+        {"ICONDRAW_TEST_ALLOCATIONS", "fail:" + std::to_string(step) + ":/first/" + stem + ".bmp"}};
+    const Result result =
+        RunExecutable({"--to", "ico", "--out-dir", folder / "out", first, second}, launch);
     const std::string what = "allocation " + std::to_string(step) + "\n" + result.err;
     ASSERT_TRUE(result.status == 0 || result.status == 1) << what;
     if (result.err.find("Out of system resources") == std::string::npos) {

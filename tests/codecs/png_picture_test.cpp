@@ -5,17 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "codecs/file_error.h"
 #include "reader_test_support.h"
+#include "support/allocation_count.h"
 #include "support/child_process.h"
 #include "support/png_builder.h"
-#include "support/resident_memory.h"
 #include "support/rgba_picture.h"
 
 using namespace png_builder;
@@ -192,23 +190,22 @@ TEST(PngPicture, WhatIsNotAPngOrTooLargeIsRefusedWithItsMessage) {
     EXPECT_EQ(ReadMessage(Bytes(good.begin(), good.begin() + length)), kNotValid) << length;
 }
 
-// How much the peak resident memory grows while `png` is read, in a child process of its own.
-// The child first reads a 1 × 1 PNG and one claiming 2000 × 1 pixels, so that the code both
-// paths run is already in memory, and gives the system back the free memory of its heap (a copy
-// of the test's, resident), so that only what the reading takes is measured.
-long GrowthKbWhileReading(const Bytes& png) {
+// The kilobytes taken from the heap while `png` is read, counted in a child process of its own
+// (a count, not the resident memory, so that no load on the machine moves it). The child first
+// reads a 1 × 1 PNG and one claiming 2000 × 1 pixels, so that what the first reading of any
+// picture sets up once is not counted.
+long KbAllocatedWhileReading(const Bytes& png) {
   const Bytes tiny = BuildPng(RgbaCase("", 1, 1).png);
   const Bytes wide = RawPng(2000, 1, BlankRows(2000, 1));
   const std::string text = child_process::RunInChild([&] {
     ReadDrawing(tiny);
     ReadMessage(wide);
-    ::malloc_trim(0);
-    const long before = PeakResidentKb(true);
+    StartCountingAllocations();
     try {
       ReadDrawing(png);
     } catch (const FileError&) {
     }
-    return std::to_string(before > 0 ? PeakResidentKb(false) - before : -1);
+    return std::to_string(AllocatedBytes() / 1024);
   });
   return text.empty() ? -1 : std::stol(text);
 }
@@ -217,10 +214,10 @@ TEST(PngPicture, AClaimOfAHugeSizeCostsNoMoreMemoryThanASmallPicture) {
   // 100000 × 100000 pixels (40 GB of RGBA) claimed, with 400 kB of rows behind the claim.
   const Bytes claiming = RawPng(100000, 100000, BlankRows(100000, 1));
   ASSERT_EQ(ReadMessage(claiming), kTooLarge);
-  const long smallKb = GrowthKbWhileReading(BuildPng(RgbaCase("", 32, 32).png));
-  const long claimingKb = GrowthKbWhileReading(claiming);
+  const long smallKb = KbAllocatedWhileReading(BuildPng(RgbaCase("", 32, 32).png));
+  const long claimingKb = KbAllocatedWhileReading(claiming);
   // The measure sees a picture's memory: the largest one takes 4 MB of RGBA.
-  const long largestKb = GrowthKbWhileReading(RawPng(1024, 1024, BlankRows(1024, 1024)));
+  const long largestKb = KbAllocatedWhileReading(RawPng(1024, 1024, BlankRows(1024, 1024)));
   ASSERT_GE(smallKb, 0);
   ASSERT_GE(claimingKb, 0);
   EXPECT_GE(largestKb, 4096);
