@@ -7,9 +7,15 @@
 //
 // ICONDRAW_RANDOM_EVENTS (events per seed, default 10000), ICONDRAW_RANDOM_SEEDS (how many seeds,
 // default 3) and ICONDRAW_RANDOM_FIRST_SEED (default 1) make the run longer or replay a seed.
+// ICONDRAW_RANDOM_SOAK=1 (the long soak, tools/soak.sh) adds the command keys (Undo, Redo, New,
+// Copy, Paste, Open, Save) and opens and drops the files of the test corpus too, and prints a
+// line for each seed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -18,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iomanip>
 #include <random>
@@ -38,13 +45,43 @@ namespace {
 
 using invariants::Broken;
 
+int Setting(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value ? std::atoi(value) : fallback;
+}
+
+bool Soak() {
+  return Setting("ICONDRAW_RANDOM_SOAK", 0) != 0;
+}
+
+// The command keys of the soak, by index, and what each does when no button is held: leaves
+// previews that show the cells, changes nothing, opens a file dialog, or (Redo, whose rules its
+// own tests keep) anything the window's rules allow.
+enum class KeyEffect { Refreshes, Nothing, Dialog, Any };
+struct CommandKey {
+  Qt::Key key;
+  Qt::KeyboardModifiers keys;
+  KeyEffect effect;
+};
+constexpr CommandKey kCommandKeys[] = {
+    {Qt::Key_Z, Qt::ControlModifier, KeyEffect::Refreshes},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, KeyEffect::Any},
+    {Qt::Key_N, Qt::ControlModifier, KeyEffect::Refreshes},
+    {Qt::Key_C, Qt::ControlModifier, KeyEffect::Nothing},
+    {Qt::Key_V, Qt::ControlModifier, KeyEffect::Refreshes},  // Nothing when no picture is held
+    {Qt::Key_O, Qt::ControlModifier, KeyEffect::Dialog},
+    {Qt::Key_S, Qt::ControlModifier, KeyEffect::Dialog},
+};
+constexpr int kCommandKeyCount = static_cast<int>(std::size(kCommandKeys));
+
 // One input event. `control` names the control whose own pixels `at` is given in (see
 // Targets()); -1 means `at` is in the top-level window's pixels.
 struct Event {
   // 'P' press, 'R' release, 'M' move, 'S' scroll horizontally to `answer` (0 or 1), 'H' the
   // window hidden and shown again, 'F' the focus lost to another window and given back, 'O' a
   // press outside the window (nothing reaches it; the button is held from then on), 'D' a drop
-  // of the file `answer` picks, at `at`.
+  // of the file `answer` picks, at `at`, 'K' the command key `control` (kCommandKeys), its dialog
+  // answered with `answer`.
   char kind;
   int control = -1;
   QPoint at;
@@ -121,6 +158,18 @@ struct Files {
     WriteBytes(toDrop[1], ReadBytes(folder / "wide.bmp"));
     WriteBytes(toDrop[2], ReadBytes(folder / "small.bmp"));
     WriteBytes(toDrop[3], ReadBytes(folder / "broken.ico"));
+    if (Soak()) {
+      for (const char* corpus : {ICONDRAW_TEST_DATA, ICONDRAW_FUZZ_CORPUS}) {
+        QDirIterator files(corpus, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+          const std::string path = files.next().toStdString();
+          if (path.ends_with(".ico") || path.ends_with(".bmp") || path.ends_with(".png")) {
+            toOpen.insert(toOpen.end() - 1, path);
+            toDrop.push_back(path);
+          }
+        }
+      }
+    }
   }
 };
 
@@ -252,6 +301,9 @@ class Session {
         }
         // STransparent rebuilds the previews, unless a left press elsewhere holds the pointer.
         refreshes = under == w.STransparent && !(held_ & Qt::LeftButton);
+        pressedOn_[ButtonIndex(e.button)] =
+            e.button != Qt::LeftButton && (held_ & Qt::LeftButton) && leftCaptured_ ? leftTarget_
+                                                                                    : under;
         held_ |= e.button;
         ClosePopupsWhenTheyOpen();
         QTest::mousePress(handle, e.button, e.keys, at);
@@ -262,6 +314,7 @@ class Session {
         dialogShown_ = false;
         held_ &= ~e.button;
         stray_ &= ~e.button;
+        if (held_ == Qt::NoButton) lossesWhileHeld_ = false;
         if (e.button == Qt::LeftButton && leftCaptured_)
           refreshes = leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr ||
                       ((leftTarget_ == w.BuUndo || leftTarget_ == w.BuNew) && under == leftTarget_);
@@ -271,6 +324,31 @@ class Session {
       case 'M':
         QTest::mouseEvent(QTest::MouseMove, handle, Qt::NoButton, e.keys, at);
         break;
+      case 'K': {
+        // No key acts while a button pressed in the window is held.
+        const CommandKey& key = kCommandKeys[e.control % kCommandKeyCount];
+        KeyEffect effect = key.effect;
+        if (key.key == Qt::Key_V) {
+          const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+          if (!held || !held->hasImage()) effect = KeyEffect::Nothing;
+        }
+        before.emplace(w);
+        answer_ = e.answer;
+        dialogShown_ = false;
+        QTest::keyClick(&w, key.key, key.keys);
+        if (lossesWhileHeld_) {
+          // Whether the window still counts those buttons as held after its focus or its
+          // visibility changed under them is the loss rules' matter (lost_release_test.cpp).
+        } else if (KeysHeldBack()) {
+          if (dialogShown_) return std::string("a key opened a dialog while a button was held");
+          if (!(Snapshot(w) == *before)) return std::string("a key acted while a button was held");
+        } else if (effect == KeyEffect::Refreshes) {
+          refreshes = true;
+        } else if (effect == KeyEffect::Nothing && !(Snapshot(w) == *before)) {
+          return std::string("Copy, or Paste with no picture held, changed the window");
+        }
+        break;
+      }
       case 'S': {
         QScrollBar* bar = w.Scroller()->horizontalScrollBar();
         bar->setValue(e.answer ? bar->maximum() : 0);
@@ -283,6 +361,7 @@ class Session {
         // (Focus given to another window takes nothing from a window that was not active: its
         // drag goes on.)
         const bool loses = e.kind == 'H' || w.isActiveWindow();
+        if (held_ != Qt::NoButton) lossesWhileHeld_ = true;
         refreshes = loses && leftCaptured_ && (leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr);
         // The drag's release, when it comes, belongs to none: the held buttons are as good as
         // pressed elsewhere.
@@ -308,7 +387,7 @@ class Session {
     // Buttons pressed outside the window run nothing in it: between operations of its own the
     // overlay stays white while they are held and moved and released over it.
     if (Broken broken = invariants::All(w, Idle())) return broken;
-    if (e.kind == 'R' && dialogShown_) {
+    if ((e.kind == 'R' || e.kind == 'K') && dialogShown_) {
       if (Broken broken = CheckFileCommand(*before, errors_ > errorsBefore)) return broken;
       if (dialogKind_ == FileDialogKind::Open && errors_ == errorsBefore) refreshes = true;
     }
@@ -319,6 +398,20 @@ class Session {
  private:
   // No button pressed in the window is held.
   bool Idle() const { return (held_ & ~stray_) == Qt::NoButton; }
+
+  static std::size_t ButtonIndex(Qt::MouseButton b) {
+    return b == Qt::LeftButton ? 0 : b == Qt::RightButton ? 1 : 2;
+  }
+  // A button pressed in the window and held holds the keys back while the control its press
+  // went to is shown; a control hidden meanwhile (the overlay, when a tool change hides it) can
+  // never get its release, and the window forgets that button.
+  bool KeysHeldBack() const {
+    for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+      const QWidget* on = pressedOn_[ButtonIndex(b)];
+      if ((held_ & ~stray_ & b) && (!on || on->isVisible())) return true;
+    }
+    return false;
+  }
 
   struct Dropped {
     bool taken = false;
@@ -393,6 +486,8 @@ class Session {
   Qt::MouseButtons held_;
   Qt::MouseButtons stray_;  // held, but pressed outside the window or before it lost the pointer
   QWidget* leftTarget_ = nullptr;
+  std::array<QWidget*, 3> pressedOn_{};  // by button: where its last press went
+  bool lossesWhileHeld_ = false;         // the window hidden or its focus moved while held
   bool leftCaptured_ = false;  // a left press holds the pointer; false once its window lost it
   int errors_ = 0;
   int answer_ = 0;
@@ -405,9 +500,13 @@ class Session {
 // land on the drawing area often, and a click may come as a burst.
 class EventSource {
  public:
-  explicit EventSource(unsigned seed) : random_(seed) {}
+  explicit EventSource(unsigned seed) : random_(seed), soak_(Soak()) {}
 
   void Append(std::vector<Event>& events) {
+    if (soak_ && Pick(0, 19) == 0) {
+      events.push_back({'K', Pick(0, kCommandKeyCount - 1), {}, Qt::NoButton, {}, Pick(0, 99)});
+      return;
+    }
     const int roll = Pick(0, 99);
     if (roll < 40) {
       events.push_back(Move());
@@ -435,7 +534,7 @@ class EventSource {
       }
     } else if (roll < 97) {
       Event drop = Anywhere('D', Qt::NoButton);
-      drop.answer = Pick(0, 4);
+      drop.answer = Pick(0, soak_ ? 999 : 4);
       events.push_back(drop);
     } else if (roll < 98) {
       events.push_back({'S', -1, {}, Qt::NoButton, {}, Pick(0, 1)});
@@ -489,6 +588,7 @@ class EventSource {
   }
 
   std::mt19937 random_;
+  const bool soak_;
   Qt::MouseButtons held_;
   Event last_{'M', kImage1, {128, 128}, Qt::NoButton, {}};
 };
@@ -523,11 +623,6 @@ std::vector<Event> Shorten(std::vector<Event> events, const Files& files,
   return events;
 }
 
-int Setting(const char* name, int fallback) {
-  const char* value = std::getenv(name);
-  return value ? std::atoi(value) : fallback;
-}
-
 TEST(RandomInput, TheWindowKeepsItsRules) {
   const int eventsPerSeed = Setting("ICONDRAW_RANDOM_EVENTS", 10000);
   const int seeds = Setting("ICONDRAW_RANDOM_SEEDS", 3);
@@ -539,6 +634,8 @@ TEST(RandomInput, TheWindowKeepsItsRules) {
     while (events.size() < static_cast<std::size_t>(eventsPerSeed))
       source.Append(events);
     const auto failure = FirstFailure(events, files);
+    if (Soak())
+      std::printf("soak: seed %d: %zu events, %d faults\n", seed, events.size(), failure ? 1 : 0);
     if (!failure) continue;
     events.resize(failure->first + 1);
     const std::vector<Event> shortest = Shorten(events, files, std::chrono::seconds(120));
