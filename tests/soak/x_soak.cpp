@@ -12,11 +12,11 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
-#include <sys/types.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -42,10 +42,32 @@ static unsigned Random(unsigned below) {
   return (unsigned)(state >> 33) % below;
 }
 
+static XImage* Snapshot(void);
+static unsigned long At(XImage* image, int x, int y);
+
+// Reports a fault; the window as it is then goes to $ICONDRAW_SOAK_SCREENS/fault-N.ppm when that
+// folder is given.
 static void Fault(const char* what) {
   ++faults;
   printf("x_soak: fault after %ld events: %s\n", events, what);
   fflush(stdout);
+  const char* folder = getenv("ICONDRAW_SOAK_SCREENS");
+  XImage* image = folder ? Snapshot() : NULL;
+  if (!image) return;
+  char path[4096];
+  snprintf(path, sizeof path, "%s/fault-%ld.ppm", folder, events);
+  if (FILE* out = fopen(path, "wb")) {
+    fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x) {
+        const unsigned long pixel = At(image, x, y);
+        const unsigned char rgb[3] = {(unsigned char)(pixel >> 16), (unsigned char)(pixel >> 8),
+                                      (unsigned char)pixel};
+        fwrite(rgb, 1, 3, out);
+      }
+    fclose(out);
+  }
+  XDestroyImage(image);
 }
 
 static int IgnoreErrors(Display* d, XErrorEvent* e) {
@@ -102,7 +124,7 @@ static void Somewhere(int* x, int* y) {
   const unsigned where = Random(20);
   if (where < 10) {
     *x = kGridX - 10 + (int)Random(kGridSide + 20);
-    *y = kGridY - 10 + (int)Random(kGridSide + 20);
+    *y = 50 + (int)Random(kGridSide + 8);  // never up on the command buttons (Save, Open)
   } else if (where < 19) {
     *x = (int)Random(380);
     *y = 50 + (int)Random(300);
@@ -163,8 +185,10 @@ static void RandomEvent(void) {
   } else {
     // Shift held over a few moves: a frozen rubber band.
     Key(XK_Shift_L, 1);
-    for (int i = 0; i < 3; ++i)
-      MoveTo(pointerX + (int)Random(17) - 8, pointerY + (int)Random(17) - 8);
+    for (int i = 0; i < 3; ++i) {
+      const int y = pointerY + (int)Random(17) - 8;
+      MoveTo(pointerX + (int)Random(17) - 8, y < 50 ? 50 : y);
+    }
     Key(XK_Shift_L, 0);
   }
   XFlush(display);

@@ -305,6 +305,7 @@ class Session {
             e.button != Qt::LeftButton && (held_ & Qt::LeftButton) && leftCaptured_ ? leftTarget_
                                                                                     : under;
         held_ |= e.button;
+        releasedInMenu_ = false;
         ClosePopupsWhenTheyOpen();
         QTest::mousePress(handle, e.button, e.keys, at);
         break;
@@ -312,8 +313,12 @@ class Session {
         before.emplace(w);
         answer_ = e.answer;
         dialogShown_ = false;
+        // A release while a menu is open is the menu's: the window learns of it from the next
+        // move or press.
+        releasedInMenu_ = QApplication::activePopupWidget() != nullptr;
         held_ &= ~e.button;
         stray_ &= ~e.button;
+        forgotten_ &= ~e.button;
         if (held_ == Qt::NoButton) lossesWhileHeld_ = false;
         if (e.button == Qt::LeftButton && leftCaptured_)
           refreshes = leftTarget_ == w.Image1 || leftTarget_ == w.ImOvr ||
@@ -322,6 +327,7 @@ class Session {
         QTest::mouseRelease(handle, e.button, e.keys, at);
         break;
       case 'M':
+        releasedInMenu_ = false;
         QTest::mouseEvent(QTest::MouseMove, handle, Qt::NoButton, e.keys, at);
         break;
       case 'K': {
@@ -332,11 +338,15 @@ class Session {
           const QMimeData* held = QGuiApplication::clipboard()->mimeData();
           if (!held || !held->hasImage()) effect = KeyEffect::Nothing;
         }
+        // A menu still open (a scroll bar's, from a right press) would take the key: a person
+        // closes it first.
+        while (QWidget* popup = QApplication::activePopupWidget())
+          popup->close();
         before.emplace(w);
         answer_ = e.answer;
         dialogShown_ = false;
         QTest::keyClick(&w, key.key, key.keys);
-        if (lossesWhileHeld_) {
+        if (lossesWhileHeld_ || releasedInMenu_) {
           // Whether the window still counts those buttons as held after its focus or its
           // visibility changed under them is the loss rules' matter (lost_release_test.cpp).
         } else if (KeysHeldBack()) {
@@ -384,6 +394,7 @@ class Session {
         break;
       }
     }
+    NoteHiddenControls();
     // Buttons pressed outside the window run nothing in it: between operations of its own the
     // overlay stays white while they are held and moved and released over it.
     if (Broken broken = invariants::All(w, Idle())) return broken;
@@ -402,15 +413,15 @@ class Session {
   static std::size_t ButtonIndex(Qt::MouseButton b) {
     return b == Qt::LeftButton ? 0 : b == Qt::RightButton ? 1 : 2;
   }
-  // A button pressed in the window and held holds the keys back while the control its press
-  // went to is shown; a control hidden meanwhile (the overlay, when a tool change hides it) can
-  // never get its release, and the window forgets that button.
-  bool KeysHeldBack() const {
+  // A button pressed in the window and held holds the keys back. A control hidden meanwhile (the
+  // overlay, when a tool change hides it) can never get its release: the window then takes it as
+  // a loss and forgets every held button, as when the window itself is hidden.
+  bool KeysHeldBack() const { return (held_ & ~stray_ & ~forgotten_) != Qt::NoButton; }
+  void NoteHiddenControls() {
     for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
       const QWidget* on = pressedOn_[ButtonIndex(b)];
-      if ((held_ & ~stray_ & b) && (!on || on->isVisible())) return true;
+      if ((held_ & ~stray_ & b) && on && !on->isVisible()) forgotten_ = held_;
     }
-    return false;
   }
 
   struct Dropped {
@@ -488,6 +499,8 @@ class Session {
   QWidget* leftTarget_ = nullptr;
   std::array<QWidget*, 3> pressedOn_{};  // by button: where its last press went
   bool lossesWhileHeld_ = false;         // the window hidden or its focus moved while held
+  Qt::MouseButtons forgotten_;           // held, but the control their press went to was hidden
+  bool releasedInMenu_ = false;          // the last release came while a menu was open
   bool leftCaptured_ = false;  // a left press holds the pointer; false once its window lost it
   int errors_ = 0;
   int answer_ = 0;
