@@ -12,10 +12,10 @@
 #include <string_view>
 #include <utility>
 
-#include "codecs/bitmap_writer.h"
+#include "codecs/bitmap/bitmap_writer.h"
 #include "codecs/file_error.h"
-#include "codecs/icon_file.h"
-#include "codecs/png_writer.h"
+#include "codecs/icon/icon_writer.h"
+#include "codecs/png/png_writer.h"
 #include "files/file_messages.h"
 #include "files/safe_file.h"
 #include "files/safe_folder_write.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "codecs/icon_reader.h"
+#include "codecs/icon/icon_reader.h"
 #include "picture/colour.h"
 #include "picture/icon.h"
 #include "picture/raster.h"

@@ -12,10 +12,10 @@
 #include <span>
 #include <vector>
 
-#include "codecs/byte_source.h"
-#include "codecs/png_codec.h"
-#include "codecs/png_picture.h"
-#include "codecs/png_writer.h"
+#include "codecs/bytes/byte_source.h"
+#include "codecs/png/png_codec.h"
+#include "codecs/png/png_picture_reader.h"
+#include "codecs/png/png_writer.h"
 #include "picture/picture_fit.h"
 #include "window/icon_draw.h"
 

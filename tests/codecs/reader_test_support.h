@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/byte_source.h"
+#include "codecs/bytes/byte_source.h"
 #include "codecs/file_error.h"
 #include "picture/raster.h"
 

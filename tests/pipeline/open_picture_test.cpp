@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codecs/file_error.h"
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/colour.h"
 #include "picture/composition.h"
 #include "support/file_builders.h"
