@@ -15,35 +15,23 @@
 #include <climits>
 #include <optional>
 
+#include "codecs/bitmap/bitmap_file_header.h"
 #include "codecs/bytes/byte_cursor.h"
 #include "codecs/dib/dib.h"
+#include "codecs/dib/dib_colour_table.h"
 #include "codecs/dib/dib_header.h"
 #include "codecs/file_error.h"
 
 namespace {
 
-constexpr std::uint64_t kFileHeaderSize = 14;
+constexpr std::uint64_t kFileHeaderSize = BitmapFileHeader::kSize;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kMaxColourTable = 256;
-
-struct BitmapFileHeader {
-  std::uint16_t signature = 0;  // "BM"
-  std::uint32_t fileSize = 0;   // not used
-  std::uint16_t reserved1 = 0;
-  std::uint16_t reserved2 = 0;
-  std::uint32_t pixelDataOffset = 0;
-};
 
 BitmapFileHeader ReadFileHeader(ByteSource& source) {
   const auto bytes = ReadExactly(source, 0, kFileHeaderSize, kStreamReadError);
   ByteCursor in(bytes, kStreamReadError);
-  BitmapFileHeader h;
-  h.signature = in.u16();
-  h.fileSize = in.u32();
-  h.reserved1 = in.u16();
-  h.reserved2 = in.u16();
-  h.pixelDataOffset = in.u32();
-  return h;
+  return ReadBitmapFileHeader(in);
 }
 
 // The 12-byte core header: 16-bit unsigned size, planes and depth; no compression, no fields.
@@ -69,10 +57,6 @@ ColourMasks ReadMasks(ByteCursor& in) {
   m.green = in.u32();
   m.blue = in.u32();
   return m;
-}
-
-bool IsSupportedDepth(int bits) {
-  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 bool IsSupportedCompression(const DibInfoHeader& h, bool hasMasks) {
@@ -101,7 +85,7 @@ BitmapLayout ReadBitmapLayout(ByteSource& source) {
   const std::uint64_t fileSize = source.size();
   if (fileSize == 0) throw FileError(kBitmapNotValid);
   const BitmapFileHeader file = ReadFileHeader(source);
-  if (file.signature != 0x4D42) throw FileError(kBitmapNotValid);
+  if (file.signature != BitmapFileHeader::kSignature) throw FileError(kBitmapNotValid);
 
   const auto sizeBytes = ReadExactly(source, kFileHeaderSize, 4, kStreamReadError);
   const std::uint32_t headerSize = ByteCursor(sizeBytes, kStreamReadError).u32();
@@ -134,18 +118,14 @@ BitmapLayout ReadBitmapLayout(ByteSource& source) {
   const std::uint32_t tableSize =
       info.coloursUsed != 0 ? info.coloursUsed : FullColourTableSize(info.bitsPerPixel);
   if (tableSize > kMaxColourTable) throw FileError(kBitmapNotValid);
-  const std::size_t entrySize = core ? 3 : 4;
+  const std::size_t entrySize = core ? kCoreColourEntrySize : kDibColourEntrySize;
   const auto tableBytes = ReadExactly(source, tableOffset, tableSize * entrySize, kStreamReadError);
-  std::vector<Colour> palette;
-  for (std::size_t i = 0; i < tableSize; ++i) {
-    const std::uint8_t* entry = &tableBytes[i * entrySize];
-    palette.push_back(RGBColour(entry[2], entry[1], entry[0]));
-  }
+  std::vector<Colour> palette = ReadDibColourTable(tableBytes, entrySize);
   const std::uint64_t tableEnd = tableOffset + tableBytes.size();
 
   // Checks that the platform makes when it creates the picture, after the whole file is read.
   if (info.width <= 0 || info.height == 0 || info.height == INT_MIN ||
-      !IsSupportedDepth(info.bitsPerPixel) || !IsSupportedCompression(info, masks.has_value()))
+      !IsDibDepth(info.bitsPerPixel) || !IsSupportedCompression(info, masks.has_value()))
     throw FileError(kBitmapNotValid);
   if (info.compression != kCompressionBitFields) masks = DefaultColourMasks(info.bitsPerPixel);
   if (MasksOverlap(*masks)) throw FileError(kBitmapNotValid);

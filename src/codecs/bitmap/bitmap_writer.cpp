@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
+#include "codecs/bitmap/bitmap_file_header.h"
 #include "codecs/bytes/little_endian_writer.h"
 #include "codecs/dib/dib.h"
+#include "codecs/dib/dib_header.h"
 
 namespace {
 
-constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kBitsPerPixel = 24;
+constexpr std::uint16_t kBitsPerPixel = 24;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> EncodeBitmap24(const Raster& picture, int scale) {
 
   // Every size and offset first.
   const auto stride = static_cast<std::uint32_t>(DibRowStride(width, kBitsPerPixel));
-  const std::uint32_t pixelOffset = kFileHeaderSize + kInfoHeaderSize;
+  const std::uint32_t pixelOffset = BitmapFileHeader::kSize + DibInfoHeader::kSize;
   const std::uint32_t pixelSize = stride * height;
   const std::uint32_t fileSize = pixelOffset + pixelSize;
 
@@ -28,26 +28,21 @@ std::vector<std::uint8_t> EncodeBitmap24(const Raster& picture, int scale) {
   bytes.reserve(fileSize);
   LittleEndianWriter out(bytes);
 
-  // File header.
-  out.u8('B');
-  out.u8('M');
-  out.u32(fileSize);
-  out.u16(0);  // reserved
-  out.u16(0);  // reserved
-  out.u32(pixelOffset);
+  BitmapFileHeader file;
+  file.signature = BitmapFileHeader::kSignature;
+  file.fileSize = fileSize;
+  file.pixelDataOffset = pixelOffset;
+  WriteBitmapFileHeader(out, file);
 
-  // Info header (BITMAPINFOHEADER).
-  out.u32(kInfoHeaderSize);
-  out.u32(width);
-  out.u32(height);  // positive: rows bottom-up
-  out.u16(1);       // planes
-  out.u16(kBitsPerPixel);
-  out.u32(0);  // compression: none
-  out.u32(pixelSize);
-  out.u32(0);  // horizontal resolution
-  out.u32(0);  // vertical resolution
-  out.u32(0);  // colours used: no table
-  out.u32(0);  // important colours
+  DibInfoHeader info;  // no resolution, no colour table
+  info.headerSize = DibInfoHeader::kSize;
+  info.width = width;
+  info.height = height;  // positive: rows bottom-up
+  info.planes = 1;
+  info.bitsPerPixel = kBitsPerPixel;
+  info.compression = kCompressionNone;
+  info.imageSize = pixelSize;
+  WriteDibInfoHeader(out, info);
 
   for (int y = height - 1; y >= 0; --y) {
     const std::size_t rowStart = bytes.size();

@@ -1,10 +1,12 @@
-// The 40-byte info header (BITMAPINFOHEADER) that bitmap files and icon images share.
+// The 40-byte info header (BITMAPINFOHEADER) that bitmap files and icon images share, read by
+// both readers and written by both writers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "codecs/bytes/byte_cursor.h"
+#include "codecs/bytes/little_endian_writer.h"
 
 enum DibCompression : std::uint32_t {
   kCompressionNone = 0,
@@ -44,6 +46,20 @@ inline DibInfoHeader ReadDibInfoHeader(ByteCursor& in) {
   h.coloursUsed = in.u32();
   h.coloursImportant = in.u32();
   return h;
+}
+
+inline void WriteDibInfoHeader(LittleEndianWriter& out, const DibInfoHeader& h) {
+  out.u32(h.headerSize);
+  out.u32(static_cast<std::uint32_t>(h.width));
+  out.u32(static_cast<std::uint32_t>(h.height));
+  out.u16(h.planes);
+  out.u16(h.bitsPerPixel);
+  out.u32(h.compression);
+  out.u32(h.imageSize);
+  out.u32(static_cast<std::uint32_t>(h.xPixelsPerMetre));
+  out.u32(static_cast<std::uint32_t>(h.yPixelsPerMetre));
+  out.u32(h.coloursUsed);
+  out.u32(h.coloursImportant);
 }
 
 // The colour-table size of a full table: 2, 16 or 256 for 1, 4 or 8 bits per pixel, else none.

@@ -15,6 +15,12 @@ struct ColourMasks {
   std::uint32_t blue = 0;
 };
 
+// The depths a stored row can have, the ones DibRowUnpacker takes.
+constexpr bool IsDibDepth(int bitsPerPixel) {
+  return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 ||
+         bitsPerPixel == 24 || bitsPerPixel == 32;
+}
+
 // The masks a 16-bit (5-5-5) or 32-bit (8-8-8) row has when the file gives none.
 ColourMasks DefaultColourMasks(int bitsPerPixel);
 bool MasksOverlap(const ColourMasks& masks);
@@ -26,8 +32,8 @@ constexpr std::uint64_t DibRowBytes(std::uint64_t pixels, std::uint64_t bitsPerP
 
 class DibRowUnpacker {
  public:
-  // bitsPerPixel is one of 1, 4, 8, 16, 24, 32. The palette serves 1, 4 and 8 bits, the masks
-  // 16 and 32 bits; the other is ignored.
+  // bitsPerPixel is one of 1, 4, 8, 16, 24, 32 (IsDibDepth). The palette serves 1, 4 and 8 bits,
+  // the masks 16 and 32 bits; the other is ignored.
   DibRowUnpacker(int bitsPerPixel, std::vector<Colour> palette, ColourMasks masks = {});
 
   // Fills `out` with the first out.size() pixels of the row in `bytes`, which holds at least

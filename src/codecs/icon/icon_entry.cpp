@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "codecs/dib/dib.h"
+#include "codecs/dib/dib_colour_table.h"
 #include "codecs/dib/dib_header.h"
 #include "codecs/dib/dib_pixels.h"
 #include "codecs/file_error.h"
@@ -29,10 +30,6 @@
 namespace {
 
 constexpr int kMaxIconSide = 1024;
-
-bool IsIconDepth(int bits) {
-  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
 
 void Check(bool condition) {
   if (!condition) throw FileError(kIconNotValid);
@@ -86,7 +83,7 @@ IconImage ReadIconEntryImage(ByteSource& source, const IconDirEntry& entry, Icon
   const std::uint32_t tableSize = FullColourTableSize(bits);
   const std::uint32_t height = static_cast<std::uint32_t>(header.height) >> 1;
   Check(header.headerSize == DibInfoHeader::kSize && header.planes == 1 &&
-        header.compression == kCompressionNone && IsIconDepth(bits));
+        header.compression == kCompressionNone && IsDibDepth(bits));
   Check(header.width >= 1 && header.width <= kMaxIconSide && height >= 1 && height <= kMaxIconSide);
   Check(header.coloursUsed == 0 || (tableSize != 0 && header.coloursUsed == tableSize));
 
@@ -94,7 +91,7 @@ IconImage ReadIconEntryImage(ByteSource& source, const IconDirEntry& entry, Icon
   const std::uint64_t colourStride = DibRowStride(width, bits);
   const std::uint64_t maskStride = DibRowStride(width, 1);
   const std::uint64_t tableOffset = offset + DibInfoHeader::kSize;
-  const std::uint64_t colourOffset = tableOffset + 4 * tableSize;
+  const std::uint64_t colourOffset = tableOffset + kDibColourEntrySize * tableSize;
   const std::uint64_t maskOffset = colourOffset + colourStride * height;
   Check(maskOffset + maskStride * height - offset <= available);
 
@@ -105,10 +102,8 @@ IconImage ReadIconEntryImage(ByteSource& source, const IconDirEntry& entry, Icon
     return std::span(image).subspan(static_cast<std::size_t>(at - tableOffset),
                                     static_cast<std::size_t>(count));
   };
-  const auto table = bytesAt(tableOffset, 4 * tableSize);
-  std::vector<Colour> palette;
-  for (std::size_t i = 0; i < tableSize; ++i)
-    palette.push_back(RGBColour(table[4 * i + 2], table[4 * i + 1], table[4 * i]));
+  std::vector<Colour> palette = ReadDibColourTable(
+      bytesAt(tableOffset, kDibColourEntrySize * tableSize), kDibColourEntrySize);
 
   const int rows = static_cast<int>(height);
   const DibRowUnpacker colours(bits, std::move(palette), DefaultColourMasks(bits));

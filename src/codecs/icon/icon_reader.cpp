@@ -9,22 +9,8 @@
 
 #include "codecs/bytes/byte_cursor.h"
 #include "codecs/file_error.h"
+#include "codecs/icon/icon_directory.h"
 #include "codecs/icon/icon_entry.h"
-
-namespace {
-
-struct IconFileHeader {
-  static constexpr std::uint64_t kSize = 6;
-
-  std::uint16_t reserved = 0;  // not checked
-  std::uint16_t type = 0;      // 1 icon, 0 the stock icon, 2 and more (cursors) rejected
-  std::uint16_t imageCount = 0;
-};
-
-constexpr std::uint16_t kTypeStock = 0;
-constexpr std::uint16_t kTypeIcon = 1;
-
-}  // namespace
 
 std::size_t ChooseIconEntry(std::span<const std::uint16_t> colourCounts,
                             std::uint16_t displayColourCount) {
@@ -48,12 +34,10 @@ std::size_t ChooseIconEntry(std::span<const std::uint16_t> colourCounts,
 Icon ReadIcon(ByteSource& source, IconSize size, std::uint16_t displayColourCount) {
   const auto headerBytes = ReadExactly(source, 0, IconFileHeader::kSize, kStreamReadError);
   ByteCursor in(headerBytes, kStreamReadError);
-  IconFileHeader header;
-  header.reserved = in.u16();
-  header.type = in.u16();
-  header.imageCount = in.u16();
-  if (header.type == kTypeStock) return StockApplicationIcon(size);
-  if (header.type != kTypeIcon || header.imageCount == 0) throw FileError(kIconNotValid);
+  const IconFileHeader header = ReadIconFileHeader(in);
+  if (header.type == IconFileHeader::kTypeStock) return StockApplicationIcon(size);
+  if (header.type != IconFileHeader::kTypeIcon || header.imageCount == 0)
+    throw FileError(kIconNotValid);
 
   const auto directory = ReadExactly(source, IconFileHeader::kSize,
                                      IconDirEntry::kSize * header.imageCount, kIconNotValid);

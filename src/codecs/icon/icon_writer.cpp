@@ -5,15 +5,15 @@
 
 #include "codecs/bytes/little_endian_writer.h"
 #include "codecs/dib/dib.h"
+#include "codecs/dib/dib_colour_table.h"
+#include "codecs/dib/dib_header.h"
 #include "codecs/file_error.h"
+#include "codecs/icon/icon_directory.h"
 
 namespace {
 
-constexpr std::uint32_t kFileHeaderSize = 6;
-constexpr std::uint32_t kDirectoryEntrySize = 16;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kColourTableSize = 4 * kStandardPalette.size();
-constexpr std::uint32_t kColourBits = 4;
+constexpr std::uint32_t kColourTableSize = kDibColourEntrySize * kStandardPalette.size();
+constexpr std::uint16_t kColourBits = 4;
 
 int SquaredDistance(Colour a, Colour b) {
   const int red = RedOf(a) - RedOf(b);
@@ -60,46 +60,39 @@ std::vector<std::uint8_t> EncodeIconFile(const IconImage& image) {
   const auto maskStride = static_cast<std::uint32_t>(DibRowStride(width, 1));
   const std::uint32_t colourImageSize = colourStride * height;
   const std::uint32_t maskSize = maskStride * height;
-  const std::uint32_t imageOffset = kFileHeaderSize + kDirectoryEntrySize;
-  const std::uint32_t imageSize = kInfoHeaderSize + kColourTableSize + colourImageSize + maskSize;
+  const std::uint32_t imageOffset = IconFileHeader::kSize + IconDirEntry::kSize;
+  const std::uint32_t imageSize =
+      DibInfoHeader::kSize + kColourTableSize + colourImageSize + maskSize;
 
   std::vector<std::uint8_t> bytes;
   bytes.reserve(imageOffset + imageSize);
   LittleEndianWriter out(bytes);
 
-  // File header.
-  out.u16(0);  // reserved
-  out.u16(1);  // type: icon
-  out.u16(1);  // number of images
+  IconFileHeader file;
+  file.type = IconFileHeader::kTypeIcon;
+  file.imageCount = 1;
+  WriteIconFileHeader(out, file);
 
-  // Directory entry.
-  out.u8(width & 0xFF);
-  out.u8(height & 0xFF);
-  out.u16(1 * kColourBits);  // colours: planes × bits per pixel, as the bitmap's header gives it
-  out.u16(0);                // reserved (where other writers put the planes)
-  out.u16(0);                // reserved (where other writers put the bit count)
-  out.u32(imageSize);
-  out.u32(imageOffset);
+  IconDirEntry entry;
+  entry.width = width & 0xFF;
+  entry.height = height & 0xFF;
+  entry.colourCount = 1 * kColourBits;  // planes × bits per pixel, as the bitmap's header gives it
+  entry.planesAndBits = 0;              // reserved (where other writers put planes and bit count)
+  entry.imageSize = imageSize;
+  entry.imageOffset = imageOffset;
+  WriteIconDirEntry(out, entry);
 
-  // Bitmap header of the colour image; the height covers the colour image and the mask.
-  out.u32(kInfoHeaderSize);
-  out.u32(width);
-  out.u32(2 * height);
-  out.u16(1);  // planes
-  out.u16(kColourBits);
-  out.u32(0);                // compression: none
-  out.u32(colourImageSize);  // the colour image alone, not the mask
-  out.u32(0);                // horizontal resolution
-  out.u32(0);                // vertical resolution
-  out.u32(0);                // colours used: the full table
-  out.u32(0);                // important colours
+  DibInfoHeader info;  // no compression, no resolution, the full colour table
+  info.headerSize = DibInfoHeader::kSize;
+  info.width = width;
+  info.height = 2 * height;  // the colour image and the mask
+  info.planes = 1;
+  info.bitsPerPixel = kColourBits;
+  info.compression = kCompressionNone;
+  info.imageSize = colourImageSize;  // the colour image alone, not the mask
+  WriteDibInfoHeader(out, info);
 
-  for (Colour c : kStandardPalette) {
-    out.u8(BlueOf(c));
-    out.u8(GreenOf(c));
-    out.u8(RedOf(c));
-    out.u8(0);
-  }
+  WriteDibColourTable(out, kStandardPalette);
 
   AppendRowsBottomUp(bytes, height, colourStride, [&](std::uint8_t* row, int y) {
     const Colour* pixels = colour.row(y);
