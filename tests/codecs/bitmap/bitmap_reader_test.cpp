@@ -12,20 +12,17 @@
 
 #include "codecs/reader_test_support.h"
 #include "support/file_builders.h"
+#include "support/picture_rows.h"
 #include "support/temporary_folder.h"
 
 using namespace file_builders;
 using reader_test::CountingSource;
 using reader_test::MessageOf;
-using reader_test::Picture;
 
 namespace {
 
 using Rows = std::vector<std::vector<std::uint32_t>>;
 using Bytes8 = std::vector<std::uint8_t>;
-
-const std::map<char, Colour> kLegend{{'k', clBlack}, {'r', clRed},   {'g', clLime},
-                                     {'b', clBlue},  {'w', clWhite}, {'y', clYellow}};
 
 Raster Read(const Bytes8& bytes, int regionWidth = 32, int regionHeight = 32) {
   MemorySource source(bytes);
@@ -36,7 +33,7 @@ std::string ReadMessage(const Bytes8& bytes) {
   return MessageOf([&] { Read(bytes); });
 }
 
-// An 8-bit picture with the legend's colours as its table, indexes from `rows` ("krgbwy").
+// An 8-bit picture with six of the legend's colours as its table, indexes from `rows` ("krlbwy").
 BmpFields Indexed8(const std::vector<std::string>& rows) {
   BmpFields s;
   s.bitsPerPixel = 8;
@@ -48,7 +45,7 @@ BmpFields Indexed8(const std::vector<std::string>& rows) {
   for (const std::string& row : rows) {
     values.emplace_back();
     for (char c : row)
-      values.back().push_back(std::string("krgbwy").find(c));
+      values.back().push_back(std::string("krlbwy").find(c));
   }
   s.pixels = PackRows(values, 8);
   return s;
@@ -68,7 +65,7 @@ BmpFields Rle(std::uint16_t bits, int width, int height, Bytes8 data) {
 
 template <typename Change>
 Bytes8 Valid8(Change change) {
-  BmpFields s = Indexed8({"rg", "bw"});
+  BmpFields s = Indexed8({"rl", "bw"});
   change(s);
   return BuildBmp(s);
 }
@@ -98,13 +95,13 @@ TEST(BitmapReader, RejectsWithTheRightMessage) {
   const Bytes8 png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R',
                    0,    0,   0,   1,   0,    0,    0,    1,    8, 2, 0, 0,    0,   0,   0,   0};
   const Bytes8 jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1};
-  BmpFields fields = Indexed8({"rg"});
+  BmpFields fields = Indexed8({"rl"});
   fields.bitsPerPixel = 16;
   fields.compression = 3;
   fields.masks = {{0xF800, 0x07E0, 0x001F}};
   fields.palette.clear();
   fields.coloursUsed = 0;
-  BmpFields rgb = Indexed8({"rg"});
+  BmpFields rgb = Indexed8({"rl"});
   rgb.bitsPerPixel = 24;
   rgb.palette.clear();
   rgb.coloursUsed = 0;
@@ -254,7 +251,7 @@ TEST(BitmapReader, BitFieldsScaleOverTheirFullRange) {
 }
 
 TEST(BitmapReader, TopDownGivesTheSamePixelsAsBottomUp) {
-  const std::vector<std::string> rows{"rgbk", "wyrg", "kkkb"};
+  const std::vector<std::string> rows{"rlbk", "wyrl", "kkkb"};
   BmpFields bottomUp = Indexed8(rows);
   BmpFields topDown = bottomUp;
   topDown.height = -3;
@@ -262,18 +259,19 @@ TEST(BitmapReader, TopDownGivesTheSamePixelsAsBottomUp) {
   for (const std::string& row : rows) {
     values.emplace_back();
     for (char c : row)
-      values.back().push_back(std::string("krgbwy").find(c));
+      values.back().push_back(std::string("krlbwy").find(c));
   }
   topDown.pixels = PackRows(values, 8, false);
-  EXPECT_EQ(Picture(Read(BuildBmp(bottomUp)), kLegend), rows);
-  EXPECT_EQ(Picture(Read(BuildBmp(topDown)), kLegend), rows);
+  EXPECT_EQ(Picture(Read(BuildBmp(bottomUp)), kNoBackground), rows);
+  EXPECT_EQ(Picture(Read(BuildBmp(topDown)), kNoBackground), rows);
 }
 
 TEST(BitmapReader, CoreHeaderWithThreeByteTableAnd24Bits) {
-  BmpFields indexed = Indexed8({"rgb", "wyk"});
+  BmpFields indexed = Indexed8({"rlb", "wyk"});
   indexed.headerSize = 12;  // no used-colours field: the full 256 entries of 3 bytes
   indexed.palette.resize(256, clGray);
-  EXPECT_EQ(Picture(Read(BuildBmp(indexed)), kLegend), (std::vector<std::string>{"rgb", "wyk"}));
+  EXPECT_EQ(Picture(Read(BuildBmp(indexed)), kNoBackground),
+            (std::vector<std::string>{"rlb", "wyk"}));
 
   BmpFields rgb;
   rgb.headerSize = 12;
@@ -290,19 +288,18 @@ TEST(BitmapReader, CoreHeaderWithThreeByteTableAnd24Bits) {
 
 TEST(BitmapReader, PixelsTheDataDoesNotReachKeepValueZero) {
   // Four rows stored bottom-up; the data stops inside the second stored row.
-  BmpFields s = Indexed8({"rgbw", "gbwy", "bwyr", "wyrg"});
+  BmpFields s = Indexed8({"rlbw", "lbwy", "bwyr", "wyrl"});
   s.palette[0] = clAqua;  // index 0 is not black, so zero bytes show
   s.pixels.resize(4 + 2);
   s.imageSize = 16;
-  const std::map<char, Colour> legend{{'0', clAqua}, {'r', clRed},   {'g', clLime},
-                                      {'b', clBlue}, {'w', clWhite}, {'y', clYellow}};
-  EXPECT_EQ(Picture(Read(BuildBmp(s)), legend),
-            (std::vector<std::string>{"0000", "0000", "bw00", "wyrg"}));
+  EXPECT_EQ(Picture(Read(BuildBmp(s)), kNoBackground),
+            (std::vector<std::string>{"aaaa", "aaaa", "bwaa", "wyrl"}));
 
   // The image-size field limits the data even where the file holds more.
-  BmpFields limited = Indexed8({"rgbw", "gbwy"});
+  BmpFields limited = Indexed8({"rlbw", "lbwy"});
   limited.imageSize = 2;
-  EXPECT_EQ(Picture(Read(BuildBmp(limited)), kLegend), (std::vector<std::string>{"kkkk", "gbkk"}));
+  EXPECT_EQ(Picture(Read(BuildBmp(limited)), kNoBackground),
+            (std::vector<std::string>{"kkkk", "lbkk"}));
 
   // Without a table, value 0 is black.
   BmpFields rgb;
@@ -316,22 +313,22 @@ TEST(BitmapReader, PixelsTheDataDoesNotReachKeepValueZero) {
 }
 
 TEST(BitmapReader, PixelDataOffsetIsHonouredOnlyAfterTheTableAndInsideTheFile) {
-  const std::vector<std::string> rows{"rgb", "wyk"};
+  const std::vector<std::string> rows{"rlb", "wyk"};
   BmpFields gap = Indexed8(rows);
   gap.gap = 5;
-  EXPECT_EQ(Picture(Read(BuildBmp(gap)), kLegend), rows);
+  EXPECT_EQ(Picture(Read(BuildBmp(gap)), kNoBackground), rows);
 
   // An offset pointing back into the table: the data starts right after the table.
   BmpFields inside = Indexed8(rows);
   inside.pixelDataOffset = 14 + 40 + 4;
-  EXPECT_EQ(Picture(Read(BuildBmp(inside)), kLegend), rows);
+  EXPECT_EQ(Picture(Read(BuildBmp(inside)), kNoBackground), rows);
 
   // An offset at or past the end of the file: the same.
   BmpFields past = Indexed8(rows);
   past.pixelDataOffset = static_cast<std::uint32_t>(BuildBmp(past).size());
-  EXPECT_EQ(Picture(Read(BuildBmp(past)), kLegend), rows);
+  EXPECT_EQ(Picture(Read(BuildBmp(past)), kNoBackground), rows);
   past.pixelDataOffset = 0xFFFFFFFF;
-  EXPECT_EQ(Picture(Read(BuildBmp(past)), kLegend), rows);
+  EXPECT_EQ(Picture(Read(BuildBmp(past)), kNoBackground), rows);
 }
 
 TEST(BitmapReader, ColourTablesBesideDirectColoursAndShortTables) {
@@ -341,13 +338,13 @@ TEST(BitmapReader, ColourTablesBesideDirectColoursAndShortTables) {
   rgb.palette = {clYellow, clYellow};
   rgb.coloursUsed = 2;
   rgb.pixels = PackRows({{Bgr(clRed), 0}}, 24);
-  EXPECT_EQ(Picture(Read(BuildBmp(rgb)), kLegend), (std::vector<std::string>{"rk"}));
+  EXPECT_EQ(Picture(Read(BuildBmp(rgb)), kNoBackground), (std::vector<std::string>{"rk"}));
 
   // Used colours 2 at 8 bits: indexes 2 and up lie past the table and are black.
-  BmpFields shortTable = Indexed8({"krgb"});
+  BmpFields shortTable = Indexed8({"krlb"});
   shortTable.palette = {clWhite, clRed};
   shortTable.coloursUsed = 2;
-  EXPECT_EQ(Picture(Read(BuildBmp(shortTable)), kLegend), (std::vector<std::string>{"wrkk"}));
+  EXPECT_EQ(Picture(Read(BuildBmp(shortTable)), kNoBackground), (std::vector<std::string>{"wrkk"}));
 }
 
 TEST(BitmapReader, GivesTheTopLeftCornerOfTheRegion) {
@@ -372,7 +369,7 @@ TEST(BitmapReader, GivesTheTopLeftCornerOfTheRegion) {
   EXPECT_EQ(corner.pixel(31, 31), clRed);
   EXPECT_EQ(corner.pixel(30, 31), clBlack);
 
-  BmpFields small = Indexed8({"rg"});
+  BmpFields small = Indexed8({"rl"});
   small.width = 20;
   small.height = 10;
   small.pixels = PackRows(Rows(10, std::vector<std::uint32_t>(20, 1)), 8);
@@ -422,26 +419,26 @@ struct RleCase {
 
 TEST(BitmapReader, DecodesRunLengthData) {
   const RleCase cases[] = {
-      {"RLE8 runs and end of line", 8, 4, 2, {2, 1, 2, 2, 0, 0, 4, 3, 0, 1}, {"bbbb", "rrgg"}},
-      {"RLE8 absolute, padded to words", 8, 4, 2, {0, 3, 1, 2, 3, 0, 1, 4, 0, 1}, {"kkkk", "rgbw"}},
+      {"RLE8 runs and end of line", 8, 4, 2, {2, 1, 2, 2, 0, 0, 4, 3, 0, 1}, {"bbbb", "rrll"}},
+      {"RLE8 absolute, padded to words", 8, 4, 2, {0, 3, 1, 2, 3, 0, 1, 4, 0, 1}, {"kkkk", "rlbw"}},
       {"RLE8 delta skips pixels",
        8,
        4,
        3,
        {1, 1, 0, 2, 2, 1, 1, 2, 0, 1},
-       {"kkkk", "kkkg", "rkkk"}},
+       {"kkkk", "kkkl", "rkkk"}},
       {"RLE8 early end of bitmap", 8, 3, 2, {1, 5, 0, 1, 3, 1}, {"kkk", "ykk"}},
-      {"RLE8 run past the row's end is cut", 8, 3, 2, {9, 2, 0, 0, 1, 3, 0, 1}, {"bkk", "ggg"}},
+      {"RLE8 run past the row's end is cut", 8, 3, 2, {9, 2, 0, 0, 1, 3, 0, 1}, {"bkk", "lll"}},
       {"RLE8 data ends without end of bitmap", 8, 3, 2, {3, 4}, {"kkk", "www"}},
       {"RLE8 data after the top row is ignored", 8, 2, 1, {2, 1, 0, 0, 2, 2, 0, 1}, {"rr"}},
       {"RLE8 delta past the top ends", 8, 2, 2, {0, 2, 0, 5, 2, 1}, {"kk", "kk"}},
-      {"RLE4 runs alternate two indexes", 4, 5, 1, {5, 0x12, 0, 1}, {"rgrgr"}},
-      {"RLE4 absolute, padded to words", 4, 5, 1, {0, 5, 0x12, 0x34, 0x50, 0, 0, 1}, {"rgbwy"}},
-      {"RLE4 absolute cut by the end of data", 4, 4, 1, {0, 4, 0x12}, {"rgkk"}},
+      {"RLE4 runs alternate two indexes", 4, 5, 1, {5, 0x12, 0, 1}, {"rlrlr"}},
+      {"RLE4 absolute, padded to words", 4, 5, 1, {0, 5, 0x12, 0x34, 0x50, 0, 0, 1}, {"rlbwy"}},
+      {"RLE4 absolute cut by the end of data", 4, 4, 1, {0, 4, 0x12}, {"rlkk"}},
   };
   for (const RleCase& c : cases) {
     const Raster r = Read(BuildBmp(Rle(c.bits, c.width, c.height, c.data)));
-    EXPECT_EQ(Picture(r, kLegend), c.expected) << c.what;
+    EXPECT_EQ(Picture(r, kNoBackground), c.expected) << c.what;
   }
 }
 

@@ -277,7 +277,7 @@ TEST(IconPng, EachPngGivesTheIconOfItsThirtyTwoBitTwin) {
 TEST(IconPng, TheChooserPicksPngAndBitmapEntriesAsBefore) {
   // A red 4-bit bitmap and a 48 × 48 PNG: which one is read depends on the display alone.
   const std::vector<std::vector<std::uint32_t>> red(32, std::vector<std::uint32_t>(32, 9));
-  const std::string opaque(32, '#');
+  const std::string opaque(32, 'k');
   const Bytes8 bitmap = FourBitIconImage(red, std::vector<const char*>(32, opaque.c_str()),
                                          {kStandardPalette.begin(), kStandardPalette.end()});
   ASSERT_EQ(kStandardPalette[9], clRed);

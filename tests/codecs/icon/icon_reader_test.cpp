@@ -8,12 +8,12 @@
 #include "codecs/dib/dib.h"
 #include "codecs/reader_test_support.h"
 #include "support/file_builders.h"
+#include "support/picture_rows.h"
 #include "support/temporary_folder.h"
 
 using namespace file_builders;
 using reader_test::CountingSource;
 using reader_test::MessageOf;
-using reader_test::Picture;
 
 namespace {
 
@@ -21,10 +21,6 @@ using Rows = std::vector<std::vector<std::uint32_t>>;
 using Bytes8 = std::vector<std::uint8_t>;
 
 const std::vector<Colour> kPalette(kStandardPalette.begin(), kStandardPalette.end());
-// Indexes of the standard table by letter: k black, r red, g lime, b blue, w white, y yellow.
-const std::map<char, Colour> kLegend{{'k', clBlack}, {'r', clRed},   {'g', clLime},
-                                     {'b', clBlue},  {'w', clWhite}, {'y', clYellow}};
-const std::map<char, Colour> kMaskLegend{{'#', clBlack}, {'.', clWhite}};
 
 std::uint32_t IndexOf(Colour c) {
   for (std::uint32_t i = 0; i < kPalette.size(); ++i)
@@ -32,13 +28,13 @@ std::uint32_t IndexOf(Colour c) {
   return 0;
 }
 
-// Table indexes from a picture drawn with kLegend's letters.
+// Table indexes from a picture drawn with the legend's letters.
 Rows Indexes(const std::vector<std::string>& picture) {
   Rows rows;
   for (const std::string& line : picture) {
     rows.emplace_back();
     for (char c : line)
-      rows.back().push_back(IndexOf(kLegend.at(c)));
+      rows.back().push_back(IndexOf(LegendColour(c)));
   }
   return rows;
 }
@@ -50,7 +46,7 @@ std::vector<const char*> MaskOf(const std::vector<std::string>& mask) {
   return rows;
 }
 
-// A one-image icon file of a 4-bit picture and its mask ('#' opaque, '.' transparent).
+// A one-image icon file of a 4-bit picture and its mask ('k' opaque, '.' transparent).
 Bytes8 FourBitIcon(const std::vector<std::string>& picture, const std::vector<std::string>& mask,
                    std::uint16_t colourCount = 16) {
   const std::uint8_t size = static_cast<std::uint8_t>(picture.size());
@@ -75,7 +71,7 @@ std::string ReadMessage(const Bytes8& bytes) {
 }
 
 TEST(IconReader, HeaderChecks) {
-  const Bytes8 valid = FourBitIcon(Filled(32, 'r'), Filled(32, '#'));
+  const Bytes8 valid = FourBitIcon(Filled(32, 'r'), Filled(32, 'k'));
   EXPECT_EQ(ReadMessage({}), "Stream read error");
   EXPECT_EQ(ReadMessage(Bytes8(valid.begin(), valid.begin() + 5)), "Stream read error");
   for (std::uint16_t type : {2, 3, 0xFFFF}) {
@@ -87,7 +83,7 @@ TEST(IconReader, HeaderChecks) {
   // Nothing but the type is checked in the header: a reserved word of 0xFFFF is fine.
   Bytes8 reserved = valid;
   reserved[0] = reserved[1] = 0xFF;
-  EXPECT_EQ(Picture(Read(reserved).image().colour, kLegend), Filled(32, 'r'));
+  EXPECT_EQ(Picture(Read(reserved).image().colour, kNoBackground), Filled(32, 'r'));
 }
 
 TEST(IconReader, TypeZeroIsTheStockApplicationIconWhateverFollows) {
@@ -139,21 +135,21 @@ TEST(IconReader, ChoiceWalk) {
 TEST(IconReader, TakesTheEntryTheWalkChoosesForTheDisplay) {
   // Three 32 × 32 images, red, lime and blue, with the colour counts 2, 16 and 0.
   std::vector<IcoEntryLayout> entries;
-  const std::pair<std::uint16_t, char> images[] = {{2, 'r'}, {16, 'g'}, {0, 'b'}};
+  const std::pair<std::uint16_t, char> images[] = {{2, 'r'}, {16, 'l'}, {0, 'b'}};
   for (auto [count, letter] : images)
     entries.push_back(Entry(
-        FourBitIconImage(Indexes(Filled(32, letter)), MaskOf(Filled(32, '#')), kPalette), count));
+        FourBitIconImage(Indexes(Filled(32, letter)), MaskOf(Filled(32, 'k')), kPalette), count));
   const Bytes8 file = BuildIco(entries);
-  const std::pair<std::uint16_t, char> choices[] = {{1, 'b'}, {2, 'r'}, {16, 'g'}, {256, 'g'}};
+  const std::pair<std::uint16_t, char> choices[] = {{1, 'b'}, {2, 'r'}, {16, 'l'}, {256, 'l'}};
   for (auto [display, letter] : choices) {
-    EXPECT_EQ(Read(file, {}, display).image().colour.pixel(5, 5), kLegend.at(letter)) << display;
+    EXPECT_EQ(Read(file, {}, display).image().colour.pixel(5, 5), LegendColour(letter)) << display;
   }
 }
 
 TEST(IconReader, AFileInTheWritersLayoutReadsBackToExactlyItsPicture) {
   // Every palette colour on the top row, transparent pixels in the corner, a red bottom row.
   Rows indexes(32, std::vector<std::uint32_t>(32, IndexOf(clWhite)));
-  std::vector<std::string> mask(32, std::string(32, '#'));
+  std::vector<std::string> mask(32, std::string(32, 'k'));
   for (int x = 0; x < 16; ++x)
     indexes[0][x] = x;
   for (int x = 0; x < 32; ++x)
@@ -186,7 +182,7 @@ TEST(IconReader, AFileInTheWritersLayoutReadsBackToExactlyItsPicture) {
 TEST(IconReader, ReadsEveryDepth) {
   // A 3 × 2 picture: red, lime, blue over yellow, white, black; the middle of the top row
   // transparent. 1 bit has a two-colour table of red and lime.
-  const std::vector<std::string> picture{"rgb", "ywk"};
+  const std::vector<std::string> picture{"rlb", "ywk"};
   const std::vector<Colour> colours{clRed, clLime, clBlue, clYellow, clWhite, clBlack};
   for (int bits : {1, 4, 8, 16, 24, 32}) {
     IconImageFields s;
@@ -212,9 +208,9 @@ TEST(IconReader, ReadsEveryDepth) {
     s.maskRows = PackRows({{0, 1, 0}, {0, 0, 0}}, 1);
     const Icon icon = Read(BuildIco({Entry(BuildIconImage(s))}), {3, 2});
     const std::vector<std::string> want =
-        bits == 1 ? std::vector<std::string>{"rgr", "grg"} : picture;
-    EXPECT_EQ(Picture(icon.image().colour, kLegend), want) << bits << " bits";
-    EXPECT_EQ(Picture(icon.image().mask, kMaskLegend), (std::vector<std::string>{"#.#", "###"}))
+        bits == 1 ? std::vector<std::string>{"rlr", "lrl"} : picture;
+    EXPECT_EQ(Picture(icon.image().colour, kNoBackground), want) << bits << " bits";
+    EXPECT_EQ(Picture(icon.image().mask), (std::vector<std::string>{"k.k", "kkk"}))
         << bits << " bits";
   }
 }
@@ -241,41 +237,41 @@ TEST(IconReader, ScalesEachAxisByRepeatingOrMergingPixels) {
   };
   const Case cases[] = {
       {"16 to 32: each pixel twice",
-       "rkwgwbkkrwwwgbyk",
-       "#.#..##.#.#####.",
+       "rkwlwbkkrwwwlbyk",
+       "k.k..kk.k.kkkkk.",
        {32, 32},
-       "rrkkwwggwwbbkkkkrrwwwwwwggbbyykk",
-       "##..##....####..##..##########.."},
+       "rrkkwwllwwbbkkkkrrwwwwwwllbbyykk",
+       "kk..kk....kkkk..kk..kkkkkkkkkk.."},
       {"24 to 32: three pixels to four",
        times("wk", 12),
-       times("#.", 12),
+       times("k.", 12),
        {32, 32},
        times("wwkwkkwk", 4),
-       times("##.#..#.", 4)},
+       times("kk.k..k.", 4)},
       {"20 to 32: five pixels to eight",
        times("wk", 10),
-       times("#.", 10),
+       times("k.", 10),
        {32, 32},
        times("wwkkwkkwkkwwkwwk", 2),
-       times("##..#..#..##.##.", 2)},
+       times("kk..k..k..kk.kk.", 2)},
       {"32 to 48: two pixels to three",
        times("kw", 16),
-       times("#.", 16),
+       times("k.", 16),
        {48, 48},
        times("kkw", 16),
-       times("##.", 16)},
+       times("kk.", 16)},
       {"64 to 32: each pair merged",
-       times("wwwkkwrwyrygbbkk", 4),
-       times("...##.##", 8),
+       times("wwwkkwrwyrylbbkk", 4),
+       times("...kk.kk", 8),
        {32, 32},
-       times("wkkrrgbk", 4),
-       times(".###", 8)},
+       times("wkkrrlbk", 4),
+       times(".kkk", 8)},
       {"48 to 32: two pixels, then one",
        times("wkr", 16),
-       times(".#.", 16),
+       times(".k.", 16),
        {32, 32},
        times("kr", 16),
-       times("#.", 16)},
+       times("k.", 16)},
   };
   for (const Case& c : cases) {
     const int sourceSize = static_cast<int>(c.columns.size());
@@ -287,19 +283,19 @@ TEST(IconReader, ScalesEachAxisByRepeatingOrMergingPixels) {
     const Icon icon = Read(FourBitIcon(picture, mask), c.size);
     ASSERT_EQ(icon.width(), c.size.width) << c.what;
     ASSERT_EQ(icon.height(), c.size.height) << c.what;
-    EXPECT_EQ(Picture(icon.image().colour, kLegend),
+    EXPECT_EQ(Picture(icon.image().colour, kNoBackground),
               std::vector<std::string>(c.size.height, c.colourRow))
         << c.what;
     std::vector<std::string> maskRead;
     for (const char m : c.maskColumn)
       maskRead.push_back(std::string(c.size.width, m));
-    EXPECT_EQ(Picture(icon.image().mask, kMaskLegend), maskRead) << c.what;
+    EXPECT_EQ(Picture(icon.image().mask), maskRead) << c.what;
   }
 }
 
 TEST(IconReader, DrawsByMaskAndColour) {
   // Opaque red; transparent black; transparent lime, which inverts the lime bits beneath.
-  const Icon exact = Read(FourBitIcon({"rkg", "kkk", "kkk"}, {"#..", "###", "###"}), {3, 3});
+  const Icon exact = Read(FourBitIcon({"rkl", "kkk", "kkk"}, {"k..", "kkk", "kkk"}), {3, 3});
   Raster white(4, 4, clWhite);
   DrawIconAt(white, 1, 1, exact);
   EXPECT_EQ(white.pixel(0, 0), clWhite);
@@ -318,7 +314,7 @@ Bytes8 IconWith(Change change) {
   IconImageFields s;
   s.width = s.height = 2;
   s.palette = kPalette;
-  s.colourRows = PackRows(Indexes({"rg", "bw"}), 4);
+  s.colourRows = PackRows(Indexes({"rl", "bw"}), 4);
   s.maskRows = PackRows({{0, 0}, {0, 0}}, 1);
   IcoEntryLayout entry = Entry({}, 16, 2);
   change(s, entry);
@@ -387,7 +383,7 @@ TEST(IconReader, RejectsEntriesItCannotTakeSafely) {
   EXPECT_EQ(
       ReadMessage(IconWith([](IconImageFields&, IcoEntryLayout& e) { e.imageSize = 0xFFFFFFFF; })),
       "no error");
-  const Bytes8 good = FourBitIconImage(Indexes({"rg", "bw"}), {"##", "##"}, kPalette);
+  const Bytes8 good = FourBitIconImage(Indexes({"rl", "bw"}), {"kk", "kk"}, kPalette);
   EXPECT_EQ(ReadMessage(BuildIco({Entry(good, 16), Entry({1, 2, 3}, 2)})), "no error");
   EXPECT_EQ(ReadMessage(BuildIco({Entry({1, 2, 3}, 2), Entry(good, 16)})),
             "Icon image is not valid");
@@ -401,7 +397,7 @@ TEST(IconReader, ReadsOnlyTheHeaderTheDirectoryAndTheChosenEntry) {
   big.colourRows.assign(1024 * 1024 * 4, 0x40);
   big.maskRows.assign(1024 * 128, 0);
   const Bytes8 small =
-      FourBitIconImage(Indexes(Filled(32, 'y')), MaskOf(Filled(32, '#')), kPalette);
+      FourBitIconImage(Indexes(Filled(32, 'y')), MaskOf(Filled(32, 'k')), kPalette);
   IcoEntryLayout chosen = Entry(small, 1);
   chosen.imageSize = 0xFFFFFFFF;
   const Bytes8 file = BuildIco({Entry(BuildIconImage(big), 0), chosen});
