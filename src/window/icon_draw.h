@@ -125,6 +125,7 @@ class TIconDraw : public QWidget {
   void ClearDrawing();
   void BuNewClick();
   void PaintCellAt(int X, int Y);
+  void PaintCellsMarked(const Raster& marks, Colour mark);
 
   // Shape tools and overlay (src/window/shapes_and_overlay.cpp)
   void BuDrawClick();
@@ -140,7 +141,6 @@ class TIconDraw : public QWidget {
   void ImOvrMouseUp(MouseButton Button, ShiftState Shift, int X, int Y);
   void DrawFigure(int x, int y, Colour colour);
   void CommitOverlay();
-  void PaintCellsMarked(const Raster& marks, Colour mark);
   void WipeOverlay();
   void GestureCancelled();
 
