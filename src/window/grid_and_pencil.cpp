@@ -76,7 +76,7 @@ void TIconDraw::Image1MouseUp(MouseButton, ShiftState, int, int) {
 void TIconDraw::ClearDrawing() {
   Raster& scratch = ImTrans->Canvas();
   scratch.brush.colour = state_.TransparentColor;
-  scratch.fillRect(0, 0, 32, 32);
+  scratch.fillRect(0, 0, kCellsPerSide, kCellsPerSide);
   WipeOverlay();
   // White with the grid, copied from a blank surface: only the cells that held a drawing change
   // and are repainted.
