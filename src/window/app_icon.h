@@ -10,7 +10,7 @@
 // and, where all three meet, white; transparent around them.
 IconImage WindowIconImage();
 
-// The window icon picture, 32 × 32, transparent where its mask is.
+// The picture as a toolkit image, 32 × 32, transparent where its mask is.
 QImage AppIconImage();
 
 // The application icon at `size` × `size` pixels for the desktop's icon theme: the picture
