@@ -5,11 +5,7 @@
 #include "codecs/icon/icon_reader.h"
 #include "codecs/png/png_picture_reader.h"
 #include "files/file_source.h"
-
-namespace {
-// The drawing's 32 × 32 cells, one scratch pixel each.
-constexpr int kDrawingSize = 32;
-}  // namespace
+#include "picture/cell_geometry.h"
 
 std::string PictureExtension(const std::string& path) {
   // "/" separates folders here as "\" does on the system the rule comes from.
@@ -34,13 +30,14 @@ Raster LoadBitmapFile(const std::string& path, int regionWidth, int regionHeight
 OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
                                  const IconSystem& system) {
   const std::string extension = PictureExtension(path);
-  OpenedPicture opened{Raster(kDrawingSize, kDrawingSize, transparentColour), Icon()};
+  // The drawing's cells, one scratch pixel each.
+  OpenedPicture opened{Raster(kCellsPerSide, kCellsPerSide, transparentColour), Icon()};
   if (extension == ".ICO") {
     opened.icon = LoadIconFile(path, system);
     DrawIconAt(opened.picture, 0, 0, opened.icon);
   } else if (extension == ".BMP") {
-    opened.picture = Raster(kDrawingSize, kDrawingSize, clBlack);
-    opened.picture.draw(0, 0, LoadBitmapFile(path, kDrawingSize, kDrawingSize));
+    opened.picture = Raster(kCellsPerSide, kCellsPerSide, clBlack);
+    opened.picture.draw(0, 0, LoadBitmapFile(path, kCellsPerSide, kCellsPerSide));
   } else if (extension == ".PNG") {
     FileSource source(path);
     opened.picture = ReadPngDrawing(source, transparentColour);

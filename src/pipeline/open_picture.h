@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codecs/icon/icon_reader.h"
+#include "picture/cell_geometry.h"
 #include "picture/colour.h"
 #include "picture/icon.h"
 #include "picture/raster.h"
@@ -28,7 +29,8 @@ struct IconSystem {
 Icon LoadIconFile(const std::string& path, const IconSystem& system = {});
 // The top-left corner of the bitmap at `path`, read as ReadBitmap reads it; also "Cannot open
 // file <path>".
-Raster LoadBitmapFile(const std::string& path, int regionWidth = 32, int regionHeight = 32);
+Raster LoadBitmapFile(const std::string& path, int regionWidth = kCellsPerSide,
+                      int regionHeight = kCellsPerSide);
 
 struct OpenedPicture {
   Raster picture;  // always 32 × 32: the scratch picture that Open copies into the cells

@@ -82,6 +82,6 @@ void TIconDraw::dropEvent(QDropEvent* event) {
   std::optional<std::string> name = DroppedPicture(*event);
   if (!Answer(*event, name.has_value())) return;
   QMetaObject::invokeMethod(
-      this, [this, name = std::move(*name)] { RunGuarded([&] { OpenFileAtStart(name); }); },
+      this, [this, name = std::move(*name)] { RunGuarded([&] { OpenNamedFile(name); }); },
       Qt::QueuedConnection);
 }
