@@ -1,5 +1,8 @@
 #include "cli/messages.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "codecs/file_error.h"
 
 namespace {
@@ -30,6 +33,23 @@ void WriteErrorLine(TextSink& sink, std::string_view message, const NameParts& p
   }
   WriteWithControlsEscaped(sink, message);
   sink.write(MessageTakesFullStop(message) ? ".\n" : "\n");
+}
+
+// Writes the error line of a failed conversion. In a batch, a message that names no file is led
+// by the file it concerns ("icondraw-convert: in.bmp: Stream read error.").
+void WriteErrorLineOf(TextSink& sink, const std::exception_ptr& error, const NameParts& batchPath) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const FileError& e) {
+    if (e.path().empty())
+      WriteErrorLine(sink, e.what(), batchPath);
+    else
+      WriteErrorLine(sink, e);
+  } catch (const std::bad_alloc&) {
+    WriteErrorLine(sink, "Out of system resources", batchPath);
+  } catch (const std::exception& e) {
+    WriteErrorLine(sink, e.what(), batchPath);
+  }
 }
 
 std::string ErrorLine(const FileError& error) {

@@ -2,6 +2,7 @@
 // so that a name holding control characters can neither forge a line nor drive the terminal.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ std::string ErrorLine(const std::string& message);
 // "icondraw-convert: <path>: <message>".
 void WriteErrorLine(TextSink& sink, const FileError& error);
 void WriteErrorLine(TextSink& sink, std::string_view message, const NameParts& path = {});
+
+// The error line of a failed conversion. In a batch, a message that names no file is led by the
+// file it concerns ("icondraw-convert: in.bmp: Stream read error.").
+void WriteErrorLineOf(TextSink& sink, const std::exception_ptr& error,
+                      const NameParts& batchPath = {});
 
 // "icondraw-convert: <problem>" and the hint to --help, for bad arguments.
 std::string UsageErrorLines(const std::string& problem);
