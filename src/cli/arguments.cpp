@@ -5,14 +5,8 @@
 #include <utility>
 
 #include "files/shown_names.h"
-#include "pipeline/open_picture.h"
 
 namespace {
-
-// The extensions of the formats written, as PictureExtension gives them.
-bool IsOutputExtension(const std::string& extension) {
-  return extension == ".ICO" || extension == ".BMP" || extension == ".PNG";
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -81,8 +75,8 @@ Arguments Parse(const std::vector<std::string>& args) {
       if (!parsed.scale)
         throw UsageError{"--scale takes a number from 1 to 64, not " + QuotedName(*factor, true)};
     } else if (auto format = OptionValue(args, i, "--to", "a format (ico, bmp or png)")) {
-      parsed.batchExtension = PictureExtension("." + *format);
-      if (!IsOutputExtension(parsed.batchExtension))
+      parsed.batchFormat = PictureFormatOf("." + *format);
+      if (!parsed.batchFormat)
         throw UsageError{"--to takes ico, bmp or png, not " + QuotedName(*format, true)};
       batch = true;
     } else if (auto folder = OptionValue(args, i, "--out-dir", "a folder")) {
@@ -94,10 +88,10 @@ Arguments Parse(const std::vector<std::string>& args) {
     }
   }
   if (batch) {
-    if (parsed.batchExtension.empty()) throw UsageError{"--out-dir needs --to ico, bmp or png"};
+    if (!parsed.batchFormat) throw UsageError{"--out-dir needs --to ico, bmp or png"};
     if (parsed.outDir.empty()) throw UsageError{"--to needs --out-dir DIR"};
     if (operands.empty()) throw UsageError{"expected at least one INPUT"};
-    if (parsed.scale && parsed.batchExtension == ".ICO")
+    if (parsed.scale && parsed.batchFormat == PictureFormat::ico)
       throw UsageError{"--scale is for bmp and png, not ico"};
     parsed.inputs = std::move(operands);
     return parsed;
@@ -105,10 +99,11 @@ Arguments Parse(const std::vector<std::string>& args) {
   if (operands.size() != 2) throw UsageError{"expected INPUT and OUTPUT"};
   parsed.input = operands[0];
   parsed.output = operands[1];
-  const std::string extension = PictureExtension(parsed.output);
-  if (!IsOutputExtension(extension))
+  const std::optional<PictureFormat> format = PictureFormatOf(parsed.output);
+  if (!format)
     throw UsageError{"OUTPUT must end in .ico, .bmp or .png: " + QuotedName(parsed.output, true)};
-  if (parsed.scale && extension == ".ICO")
+  parsed.outputFormat = *format;
+  if (parsed.scale && parsed.outputFormat == PictureFormat::ico)
     throw UsageError{"--scale is for .bmp and .png, not .ico: " + QuotedName(parsed.output, true)};
   return parsed;
 }

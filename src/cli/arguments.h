@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture/colour.h"
+#include "pipeline/picture_format.h"
 
 // The largest enlargement --scale takes: a 2048 × 2048 picture.
 constexpr int kMaxScale = 64;
@@ -16,8 +17,9 @@ struct Arguments {
   std::optional<int> scale;  // --scale N
   std::string input;
   std::string output;
-  // The batch form: the outputs' extension (".ICO", ".BMP" or ".PNG"), their folder, the inputs.
-  std::string batchExtension;
+  PictureFormat outputFormat = PictureFormat::ico;  // OUTPUT's, by its extension
+  // The batch form: the outputs' format, their folder, the inputs.
+  std::optional<PictureFormat> batchFormat;
   std::string outDir;
   std::vector<std::string> inputs;
   bool help = false;

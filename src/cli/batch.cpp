@@ -12,7 +12,7 @@
 #include "cli/messages.h"
 #include "codecs/file_error.h"
 #include "files/safe_folder_write.h"
-#include "pipeline/open_picture.h"
+#include "pipeline/picture_format.h"
 
 namespace {
 
@@ -33,12 +33,9 @@ class LastByteKept final : public TextSink {
 
 // The batch form's output name for an input that has been read: its file name without its
 // extension, and the format's.
-std::string OutputName(const std::string& input, const std::string& extension) {
+std::string OutputName(const std::string& input, PictureFormat format) {
   const std::string name = input.substr(input.rfind('/') + 1);
-  std::string stem = name.substr(0, name.size() - PictureExtension(name).size());
-  for (const char c : extension)
-    stem += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return stem;
+  return name.substr(0, name.size() - PictureExtension(name).size()) + FileExtensionOf(format);
 }
 
 // "icondraw-convert: 120/1000" on the terminal, rewritten in place, once the work has taken
@@ -142,9 +139,9 @@ bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
     Outcome& outcome = outcomes.emplace_back();  // reserved: no allocation
     outcome.input = i;
     try {
-      std::vector<std::uint8_t> bytes = ConvertedBytes(input, arguments.batchExtension, arguments);
+      std::vector<std::uint8_t> bytes = ConvertedBytes(input, *arguments.batchFormat, arguments);
       const auto [claimed, isNew] =
-          inputOfOutput.try_emplace(OutputName(input, arguments.batchExtension), input);
+          inputOfOutput.try_emplace(OutputName(input, *arguments.batchFormat), input);
       if (!isNew) {
         outcome.claimed = &*claimed;
       } else {

@@ -7,8 +7,7 @@
 
 #include "cli/arguments.h"
 
-// The bytes of the output in the format of `extension` (".ICO", ".BMP" or ".PNG") for the input
-// read as Open reads it: the icon Save writes, or the drawing as a bitmap or a PNG, enlarged
-// `arguments.scale` times.
-std::vector<std::uint8_t> ConvertedBytes(const std::string& input, const std::string& extension,
+// The bytes of the output in `format` for the input read as Open reads it: the icon Save writes,
+// or the drawing as a bitmap or a PNG, enlarged `arguments.scale` times.
+std::vector<std::uint8_t> ConvertedBytes(const std::string& input, PictureFormat format,
                                          const Arguments& arguments);

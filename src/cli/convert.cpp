@@ -9,7 +9,6 @@
 #include "cli/messages.h"
 #include "files/file_messages.h"
 #include "files/safe_file.h"
-#include "pipeline/open_picture.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ int Run(const std::vector<std::string>& args, ConsoleOutput& console) {
   }
   if (!arguments.inputs.empty()) return ConvertBatch(arguments, console) ? 0 : 1;
   WriteFileSafely(arguments.output,
-                  ConvertedBytes(arguments.input, PictureExtension(arguments.output), arguments));
+                  ConvertedBytes(arguments.input, arguments.outputFormat, arguments));
   return 0;
 }
 

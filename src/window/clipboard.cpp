@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "codecs/byte_source.h"
-#include "codecs/png_codec.h"
 #include "codecs/png_picture.h"
 #include "codecs/png_writer.h"
 #include "picture/picture_fit.h"
+#include "pipeline/drawing_file.h"
 #include "window/icon_draw.h"
 
 namespace {
@@ -62,9 +62,10 @@ Raster CellsOf(const Raster& surface) {
 
 // The PNG and the toolkit's image hold the same pixels, those of the converter's PNG.
 void TIconDraw::CopyDrawing() {
-  const std::vector<std::uint8_t> rgba =
-      PictureRgba(CellsOf(*Image1->Bitmap()), state_.TransparentColor);
-  const std::vector<std::uint8_t> png = EncodePngRgba(kCellsPerSide, kCellsPerSide, rgba);
+  const Raster cells = CellsOf(*Image1->Bitmap());
+  const std::vector<std::uint8_t> rgba = PictureRgba(cells, state_.TransparentColor);
+  const std::vector<std::uint8_t> png =
+      DrawingFileBytes(cells, state_.TransparentColor, PictureFormat::png);
   auto data = std::make_unique<QMimeData>();
   data->setImageData(
       QImage(rgba.data(), kCellsPerSide, kCellsPerSide, QImage::Format_RGBA8888).copy());

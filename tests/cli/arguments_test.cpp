@@ -21,25 +21,64 @@ TEST(ConvertArguments, ReadsBothFormsAndTheirOptions) {
     std::vector<std::string> args;
     Colour transparent;
     int scale;  // 0: no --scale
-    std::string input, output, batchExtension, outDir;
+    std::string input, output;
+    PictureFormat format;  // OUTPUT's, or the batch's
+    std::string outDir;
     std::vector<std::string> inputs;
   };
   const std::vector<Case> cases = {
-      {{"a.ico", "b.bmp"}, clWhite, 0, "a.ico", "b.bmp", "", "", {}},
+      {{"a.ico", "b.bmp"}, clWhite, 0, "a.ico", "b.bmp", PictureFormat::bmp, "", {}},
       {{"--transparent", "00ff80", "a.ico", "B.PNG"},
-       RGBColour(0x00, 0xFF, 0x80), 0, "a.ico", "B.PNG", "", "", {}},
+       RGBColour(0x00, 0xFF, 0x80),
+       0,
+       "a.ico",
+       "B.PNG",
+       PictureFormat::png,
+       "",
+       {}},
       {{"--transparent=C0C0C0", "--scale=64", "a", "b.png"},
-       RGBColour(0xC0, 0xC0, 0xC0), 64, "a", "b.png", "", "", {}},
-      {{"--scale", "1", "a.bmp", "b.bmp"}, clWhite, 1, "a.bmp", "b.bmp", "", "", {}},
+       RGBColour(0xC0, 0xC0, 0xC0),
+       64,
+       "a",
+       "b.png",
+       PictureFormat::png,
+       "",
+       {}},
+      {{"--scale", "1", "a.bmp", "b.bmp"},
+       clWhite,
+       1,
+       "a.bmp",
+       "b.bmp",
+       PictureFormat::bmp,
+       "",
+       {}},
       // After "--" an operand may start with a dash; a lone "-" is always an operand.
-      {{"--", "--help", "-.ico"}, clWhite, 0, "--help", "-.ico", "", "", {}},
-      {{"-", "x.ico"}, clWhite, 0, "-", "x.ico", "", "", {}},
+      {{"--", "--help", "-.ico"}, clWhite, 0, "--help", "-.ico", PictureFormat::ico, "", {}},
+      {{"-", "x.ico"}, clWhite, 0, "-", "x.ico", PictureFormat::ico, "", {}},
       {{"--to", "png", "--out-dir", "out", "a.ico", "b.bmp"},
-       clWhite, 0, "", "", ".PNG", "out", {"a.ico", "b.bmp"}},
+       clWhite,
+       0,
+       "",
+       "",
+       PictureFormat::png,
+       "out",
+       {"a.ico", "b.bmp"}},
       {{"a.ico", "--to=Ico", "--out-dir=o/", "--transparent", "000000"},
-       clBlack, 0, "", "", ".ICO", "o/", {"a.ico"}},
+       clBlack,
+       0,
+       "",
+       "",
+       PictureFormat::ico,
+       "o/",
+       {"a.ico"}},
       {{"--scale", "8", "--to", "bmp", "--out-dir", "o", "x"},
-       clWhite, 8, "", "", ".BMP", "o", {"x"}},
+       clWhite,
+       8,
+       "",
+       "",
+       PictureFormat::bmp,
+       "o",
+       {"x"}},
   };
   for (const Case& c : cases) {
     const auto parsed = ParseArguments(c.args);
@@ -49,7 +88,12 @@ TEST(ConvertArguments, ReadsBothFormsAndTheirOptions) {
     EXPECT_EQ(a.scale.value_or(0), c.scale) << Joined(c.args);
     EXPECT_EQ(a.input, c.input) << Joined(c.args);
     EXPECT_EQ(a.output, c.output) << Joined(c.args);
-    EXPECT_EQ(a.batchExtension, c.batchExtension) << Joined(c.args);
+    if (c.inputs.empty()) {
+      EXPECT_EQ(a.outputFormat, c.format) << Joined(c.args);
+      EXPECT_FALSE(a.batchFormat.has_value()) << Joined(c.args);
+    } else {
+      EXPECT_EQ(a.batchFormat, c.format) << Joined(c.args);
+    }
     EXPECT_EQ(a.outDir, c.outDir) << Joined(c.args);
     EXPECT_EQ(a.inputs, c.inputs) << Joined(c.args);
     EXPECT_FALSE(a.help || a.version) << Joined(c.args);
@@ -89,7 +133,8 @@ TEST(ConvertArguments, SaysWhatIsWrong) {
       {{"--out-dir", "o", "a"}, "--out-dir needs --to ico, bmp or png"},
       {{"--to", "ico", "--out-dir="}, "--out-dir needs a folder"},
       {{"--to", "ico", "--out-dir", "o"}, "expected at least one INPUT"},
-      {{"--scale", "2", "--to", "ico", "--out-dir", "o", "a"}, "--scale is for bmp and png, not ico"},
+      {{"--scale", "2", "--to", "ico", "--out-dir", "o", "a"},
+       "--scale is for bmp and png, not ico"},
   };
   for (const Case& c : cases) {
     const auto parsed = ParseArguments(c.args);
