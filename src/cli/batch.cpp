@@ -10,26 +10,10 @@
 
 #include "cli/conversion.h"
 #include "cli/messages.h"
-#include "codecs/file_error.h"
 #include "files/safe_folder_write.h"
 #include "pipeline/picture_format.h"
 
 namespace {
-
-// Passes text on, keeping its last byte.
-class LastByteKept final : public TextSink {
- public:
-  explicit LastByteKept(TextSink& sink) : sink_(sink) {}
-  void write(std::string_view text) override {
-    if (!text.empty()) last_ = text.back();
-    sink_.write(text);
-  }
-  std::string_view last() const { return std::string_view(&last_, last_ ? 1 : 0); }
-
- private:
-  TextSink& sink_;
-  char last_ = 0;
-};
 
 // The batch form's output name for an input that has been read: its file name without its
 // extension, and the format's.
@@ -55,7 +39,7 @@ class ProgressLine {
     shownAt_ = now;
     try {
       const std::string line =
-          "icondraw-convert: " + std::to_string(done) + "/" + std::to_string(total_);
+          std::string(kLineLead) + std::to_string(done) + "/" + std::to_string(total_);
       console_.error("\r" + line);
       width_ = line.size();
     } catch (...) {
@@ -107,14 +91,9 @@ bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
   const auto report = [&](const Outcome& outcome) {
     const std::string& input = arguments.inputs[outcome.input];
     if (outcome.claimed) {
-      lines.write("icondraw-convert: not converting ");
-      WriteQuotedName(lines, input);
-      lines.write(": its output ");
-      WriteQuotedName(lines, NameParts::InFolder(arguments.outDir, outcome.claimed->first));
-      lines.write(" is that of ");
-      LastByteKept ending(lines);
-      WriteQuotedName(ending, outcome.claimed->second);
-      lines.write(MessageTakesFullStop(ending.last()) ? ".\n" : "\n");
+      WriteNameTakenLine(lines, input,
+                         NameParts::InFolder(arguments.outDir, outcome.claimed->first),
+                         outcome.claimed->second);
     } else if (outcome.file == Outcome::kNoFile) {
       WriteErrorLineOf(lines, outcome.error, input);
     } else if (const std::exception_ptr& error = files[outcome.file].error) {

@@ -51,7 +51,8 @@ int Run(const std::vector<std::string>& args, ConsoleOutput& console) {
   if (arguments.help || arguments.version) {
     if (console.output(arguments.help ? kUsage : "icondraw-convert " ICONDRAW_VERSION "\n"))
       return 0;
-    console.error(ErrorLine(kStreamWriteError));
+    ErrorLines lines(console);
+    WriteErrorLine(lines, {kStreamWriteError});
     return 1;
   }
   if (!arguments.inputs.empty()) return ConvertBatch(arguments, console) ? 0 : 1;
