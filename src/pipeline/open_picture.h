@@ -10,11 +10,7 @@
 #include "picture/colour.h"
 #include "picture/icon.h"
 #include "picture/raster.h"
-
-// The extension of `path`: the text from the last of ".", "\", ":" and "/" to the end when that
-// character is a full stop, else empty; the letters a–z upper-cased, nothing else changed. A file
-// named ".ico" thus has the extension ".ICO", and a dotless file in a folder "a.b" none.
-std::string PictureExtension(const std::string& path);
+#include "pipeline/picture_format.h"
 
 // Followed by the extension found and ")".
 constexpr const char* kUnknownExtension = "Unknown picture file extension (";

@@ -18,6 +18,7 @@
 #include "codecs/png/png_writer.h"
 #include "picture/cell_sampling.h"
 #include "picture/picture_fit.h"
+#include "pipeline/drawing_file.h"
 #include "window/icon_draw.h"
 
 namespace {
@@ -52,9 +53,10 @@ std::optional<Raster> ClipboardPicture(Colour transparent) {
 
 // The PNG and the toolkit's image hold the same pixels, those of the converter's PNG.
 void TIconDraw::CopyDrawing() {
-  const std::vector<std::uint8_t> rgba =
-      PictureRgba(DrawingCells(*Image1->Bitmap()), state_.TransparentColor);
-  const std::vector<std::uint8_t> png = EncodePngRgba(kCellsPerSide, kCellsPerSide, rgba);
+  const Raster cells = DrawingCells(*Image1->Bitmap());
+  const std::vector<std::uint8_t> rgba = PictureRgba(cells, state_.TransparentColor);
+  const std::vector<std::uint8_t> png =
+      DrawingFileBytes(cells, state_.TransparentColor, PictureFormat::png);
   auto data = std::make_unique<QMimeData>();
   data->setImageData(
       QImage(rgba.data(), kCellsPerSide, kCellsPerSide, QImage::Format_RGBA8888).copy());
