@@ -13,7 +13,7 @@ constexpr const char* kStreamReadError = "Stream read error";
 constexpr const char* kIconNotValid = "Icon image is not valid";
 constexpr const char* kBitmapNotValid = "Bitmap image is not valid";
 constexpr const char* kPngNotValid = "PNG image is not valid";
-// A PNG picture wider or taller than the decoder takes (kMaxPngSide in codecs/png_codec.h).
+// A PNG picture wider or taller than the decoder takes (kMaxPngSide in codecs/png/png_codec.h).
 constexpr const char* kPngTooLarge = "PNG image is larger than 1024 x 1024 pixels";
 // What the user is told when memory ran out.
 constexpr const char* kOutOfResources = "Out of system resources";
