@@ -6,20 +6,19 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "codecs/bitmap_reader.h"
-#include "codecs/icon_file.h"
-#include "codecs/icon_reader.h"
+#include "codecs/bitmap/bitmap_reader.h"
+#include "codecs/icon/icon_reader.h"
+#include "codecs/icon/icon_writer.h"
+#include "codecs/reader_test_support.h"
 #include "picture/composition.h"
-#include "reader_test_support.h"
 #include "support/file_builders.h"
+#include "support/picture_rows.h"
 
 using namespace file_builders;
 using reader_test::MessageOf;
-using reader_test::Picture;
 
 namespace {
 
@@ -90,7 +89,6 @@ TEST(RuleEdges, AnIconImageOfTheLargestSideIsAccepted) {
 // Behind a 40-byte header the three masks take 12 bytes before the pixels; an offset pointing
 // among them is not where the pixels are.
 TEST(RuleEdges, ABitFieldBitmapWithItsOffsetInsideTheMasksIsReadFromAfterThem) {
-  const std::map<char, Colour> legend{{'r', clRed}, {'g', clLime}, {'b', clBlue}, {'w', clWhite}};
   const struct {
     std::uint16_t bits;
     std::array<std::uint32_t, 3> masks;
@@ -112,7 +110,8 @@ TEST(RuleEdges, ABitFieldBitmapWithItsOffsetInsideTheMasksIsReadFromAfterThem) {
       s.pixelDataOffset = offset;
       const Bytes8 file = BuildBmp(s);
       MemorySource source(file);
-      EXPECT_EQ(Picture(ReadBitmap(source, 2, 2), legend), (std::vector<std::string>{"rg", "bw"}));
+      EXPECT_EQ(Picture(ReadBitmap(source, 2, 2), kNoBackground),
+                (std::vector<std::string>{"rl", "bw"}));
     }
   }
 }
