@@ -8,8 +8,9 @@
 // ICONDRAW_RANDOM_EVENTS (events per seed, default 10000), ICONDRAW_RANDOM_SEEDS (how many seeds,
 // default 3) and ICONDRAW_RANDOM_FIRST_SEED (default 1) make the run longer or replay a seed.
 // ICONDRAW_RANDOM_SOAK=1 (the long soak, tools/soak.sh) adds the command keys (Undo, Redo, New,
-// Copy, Paste, Open, Save) and opens and drops the files of the test corpus too, and prints a
-// line for each seed.
+// Copy, Paste, Open, Save) and opens and drops the files of the test corpus too, ends every burst
+// of 1000 events with a drawing whose result a model knows (see Session::CheckModel), and prints
+// a line for each seed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -81,7 +82,8 @@ struct Event {
   // window hidden and shown again, 'F' the focus lost to another window and given back, 'O' a
   // press outside the window (nothing reaches it; the button is held from then on), 'D' a drop
   // of the file `answer` picks, at `at`, 'K' the command key `control` (kCommandKeys), its dialog
-  // answered with `answer`.
+  // answered with `answer`, 'C' the end of a burst: a drawing made and compared with a model's,
+  // its cells and colours drawn from `answer`.
   char kind;
   int control = -1;
   QPoint at;
@@ -101,6 +103,14 @@ std::vector<QWidget*> Targets(const TIconDraw& w) {
           w.ImUndo5, w.ImUndo8, w.ImTool};
 }
 constexpr int kImage1 = 0;
+constexpr int kBuDraw = 2;
+constexpr int kShape1 = 9;
+constexpr int kBuNew = 37;
+// The colours of Shape1 … Shape16.
+constexpr Colour kSwatchColours[] = {clBlack, clMaroon,  clGreen,  clOlive, clNavy, clPurple,
+                                     clTeal,  clGray,    clSilver, clRed,   clLime, clYellow,
+                                     clBlue,  clFuchsia, clAqua,   clWhite};
+constexpr int kBurst = 1000;
 constexpr int kTargetCount = 45;
 
 std::string ButtonName(Qt::MouseButton b) {
@@ -262,6 +272,7 @@ class Session {
   }
 
   Broken Apply(const Event& e) {
+    if (e.kind == 'C') return CheckModel(static_cast<unsigned>(e.answer));
     if (((e.kind == 'P' || e.kind == 'O') && (held_ & e.button)) ||
         (e.kind == 'R' && !(held_ & e.button)))
       return {};  // left over from a shortened list
@@ -406,6 +417,57 @@ class Session {
     return {};
   }
 
+  // The end of a burst: every button up, then New, the pencil, a few cells painted in colours
+  // picked from the palette, the last few of them undone. Whatever the burst left behind, the
+  // drawing is then exactly the model's: white, with the cells painted and not undone.
+  Broken CheckModel(unsigned seed) {
+    TIconDraw& w = *window_;
+    std::mt19937 random(seed);
+    const auto pick = [&](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+      if (held_ & b)
+        if (Broken broken = Apply({'R', -1, {-40, -40}, b, {}, 0})) return broken;
+    while (QWidget* popup = QApplication::activePopupWidget())
+      popup->close();
+    // A menu closed on the offscreen platform leaves no window active, where an X server gives
+    // the activation back (as a person's window manager does).
+    QApplication::setActiveWindow(&w);
+    // The whole window in view again, as a person scrolls back to what they click.
+    w.Scroller()->horizontalScrollBar()->setValue(0);
+    w.Scroller()->verticalScrollBar()->setValue(0);
+    const auto click = [&](int control, QPoint at) -> Broken {
+      if (Broken broken = Apply({'P', control, at, Qt::LeftButton, {}, 0})) return broken;
+      return Apply({'R', control, at, Qt::LeftButton, {}, 0});
+    };
+    if (Broken broken = click(kBuNew, {6, 6})) return broken;
+    if (Broken broken = click(kBuDraw, {6, 6})) return broken;
+    Raster model(32, 32, clWhite);
+    std::vector<Raster> undone;
+    for (int i = pick(4, 10); i > 0; --i) {
+      const int swatch = pick(0, 15);
+      const int cx = pick(0, 31), cy = pick(0, 31);
+      if (Broken broken = click(kShape1 + swatch, {6, 6})) return broken;
+      if (Broken broken = click(kImage1, {8 * cx + 4, 8 * cy + 4})) return broken;
+      undone.push_back(model);
+      model.setPixel(cx, cy, kSwatchColours[swatch]);
+    }
+    for (int i = pick(0, 3); i > 0; --i) {
+      if (Broken broken = Apply({'K', 0, {}, Qt::NoButton, {}, 0})) return broken;  // Undo
+      model = undone.back();
+      undone.pop_back();
+    }
+    // (Redo goes here once the window has it.)
+    const Raster cells = invariants::Cells(w);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (cells.pixel(x, y) != model.pixel(x, y))
+          return "after a burst the drawing differs from the model's" + invariants::Where(x, y) +
+                 ": " + Hex(cells.pixel(x, y)) + " instead of " + Hex(model.pixel(x, y));
+    return {};
+  }
+
  private:
   // No button pressed in the window is held.
   bool Idle() const { return (held_ & ~stray_) == Qt::NoButton; }
@@ -420,7 +482,8 @@ class Session {
   void NoteHiddenControls() {
     for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
       const QWidget* on = pressedOn_[ButtonIndex(b)];
-      if ((held_ & ~stray_ & b) && on && !on->isVisible()) forgotten_ = held_;
+      // Once: a button pressed after the hiding is held again.
+      if ((held_ & ~stray_ & ~forgotten_ & b) && on && !on->isVisible()) forgotten_ |= held_;
     }
   }
 
@@ -516,6 +579,12 @@ class EventSource {
   explicit EventSource(unsigned seed) : random_(seed), soak_(Soak()) {}
 
   void Append(std::vector<Event>& events) {
+    if (soak_ && events.size() >= next_) {
+      next_ = events.size() + kBurst;
+      held_ = Qt::NoButton;  // the check releases them
+      events.push_back({'C', -1, {}, Qt::NoButton, {}, Pick(0, 1 << 30)});
+      return;
+    }
     if (soak_ && Pick(0, 19) == 0) {
       events.push_back({'K', Pick(0, kCommandKeyCount - 1), {}, Qt::NoButton, {}, Pick(0, 99)});
       return;
@@ -602,6 +671,7 @@ class EventSource {
 
   std::mt19937 random_;
   const bool soak_;
+  std::size_t next_ = kBurst;  // where the next burst ends
   Qt::MouseButtons held_;
   Event last_{'M', kImage1, {128, 128}, Qt::NoButton, {}};
 };
