@@ -4,12 +4,14 @@
 #      tests/window/random_input_test.cpp in its soak mode (presses, moves and releases of any
 #      buttons, clicks on every control, tools, Undo, Redo, New, Copy, Paste, Open and Save with
 #      scripted answers, Open and drops of the files under tests/data and fuzz/corpus), the
-#      window's rules checked after every event; a broken rule prints its seed and a shortened
-#      list of events.
+#      window's rules checked after every event, and each burst of 1000 events ended by a drawing
+#      compared with a model's (New, the pencil, cells in palette colours, some undone); a broken
+#      rule prints its seed and a shortened list of events.
 #   2. Real input through a real X server (Xvfb, XTest, tests/soak/x_soak.cpp) into the built
 #      editor, started once for each round with a file of the corpus to open; after each burst
 #      of 1000 events the grid and the drawing at actual size read back from the screen must
-#      agree and the window must answer a click.
+#      agree, the window must answer a click, and a drawing made as in part 1 must show exactly
+#      the model's cells.
 # Prints the events, faults and peak memory of each part; exits 1 when a fault was seen.
 # Usage: tools/soak.sh [OFFSCREEN_EVENTS [X_EVENTS]]   (defaults 900000 and 120000); the build
 # goes to build/soak, or to ICONDRAW_SOAK_BUILD.

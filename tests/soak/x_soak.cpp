@@ -4,6 +4,8 @@
 //   - the grid: black lines every 8 pixels and one colour inside each cell;
 //   - the drawing at actual size (the "BMP" preview) equals the cells of the grid;
 //   - the window answers: a click on a palette swatch shows its colour as the paint colour;
+//   - the drawing equals a model's: after New, the pencil and a few cells painted in palette
+//     colours, the last few of them undone, the grid shows exactly those cells on white;
 //   - the editor's process is alive; its peak resident memory is read from /proc.
 // Usage: x_soak WINDOW PID EVENTS SEED. Prints one line per fault and a summary line
 // "x_soak: EVENTS events, FAULTS faults, peak KB kB"; exits 1 when a fault was seen.
@@ -243,6 +245,57 @@ static const char* WaitForScreen(const char* (*check)(XImage*)) {
   return broken;
 }
 
+// The palette's swatches (Shape1 … Shape16) and their colours.
+static const struct {
+  int x, y;
+  unsigned long rgb;
+} kSwatches[16] = {
+    {320, 336, 0x000000}, {304, 336, 0x800000}, {288, 336, 0x008000}, {272, 336, 0x808000},
+    {256, 336, 0x000080}, {240, 336, 0x800080}, {224, 336, 0x008080}, {208, 336, 0x808080},
+    {320, 320, 0xC0C0C0}, {304, 320, 0xFF0000}, {288, 320, 0x00FF00}, {272, 320, 0xFFFF00},
+    {256, 320, 0x0000FF}, {240, 320, 0xFF00FF}, {224, 320, 0x00FFFF}, {208, 320, 0xFFFFFF},
+};
+
+static unsigned long model[32][32];
+static const char* GridShowsModel(XImage* image) {
+  for (int cy = 0; cy < 32; ++cy)
+    for (int cx = 0; cx < 32; ++cx)
+      if (At(image, kGridX + 8 * cx + 4, kGridY + 8 * cy + 4) != model[cy][cx])
+        return "the drawing differs from the model's";
+  return NULL;
+}
+
+// New, the pencil, 4 to 10 cells painted, up to 3 of them undone; the model follows.
+static void DrawModel(void) {
+  for (int cy = 0; cy < 32; ++cy)
+    for (int cx = 0; cx < 32; ++cx)
+      model[cy][cx] = 0xFFFFFF;
+  Click(344, 24, 1);           // New
+  Click(32, 48 + 64 + 16, 1);  // the pencil
+  struct {
+    int cx, cy;
+    unsigned long before;
+  } painted[10];
+  const int cells = 4 + (int)Random(7);
+  for (int i = 0; i < cells; ++i) {
+    const unsigned swatch = Random(16);
+    const int cx = (int)Random(32), cy = (int)Random(32);
+    Click(kSwatches[swatch].x, kSwatches[swatch].y, 1);
+    Click(kGridX + 8 * cx + 4, kGridY + 8 * cy + 4, 1);
+    painted[i].cx = cx;
+    painted[i].cy = cy;
+    painted[i].before = model[cy][cx];
+    model[cy][cx] = kSwatches[swatch].rgb;
+  }
+  for (int i = cells - 1, undos = (int)Random(4); undos > 0; --i, --undos) {
+    Chord(XK_z, 0);
+    model[painted[i].cy][painted[i].cx] = painted[i].before;
+  }
+  // (Redo goes here once the window has it.)
+  MoveTo(kGridX + 4, kGridY + kGridSide - 4);
+  XFlush(display);
+}
+
 static unsigned long wantedPaint;
 static const char* PaintShowsWanted(XImage* image) {
   return At(image, kPaintX, kPaintY) == wantedPaint ? NULL : "the paint colour does not follow";
@@ -294,6 +347,9 @@ static int CheckAfterBurst(void) {
   Click(sx, sy, 1);
   XFlush(display);
   broken = WaitForScreen(PaintShowsWanted);
+  if (broken) Fault(broken);
+  DrawModel();
+  broken = WaitForScreen(GridShowsModel);
   if (broken) Fault(broken);
   ReadPeak();
   return 1;
