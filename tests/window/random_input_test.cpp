@@ -405,6 +405,7 @@ class Session {
         break;
       }
     }
+    NoteClosedMenu();
     NoteHiddenControls();
     // Buttons pressed outside the window run nothing in it: between operations of its own the
     // overlay stays white while they are held and moved and released over it.
@@ -545,11 +546,24 @@ class Session {
 
   // A right press on a scroll bar opens its menu, which runs until it is closed: close it as
   // soon as it runs, as a person pressing Escape would.
-  static void ClosePopupsWhenTheyOpen() {
-    QTimer::singleShot(0, [] {
-      while (QWidget* popup = QApplication::activePopupWidget())
+  void ClosePopupsWhenTheyOpen() {
+    QTimer::singleShot(0, [this] {
+      while (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
+        menuClosed_ = true;
+      }
     });
+  }
+  // A menu (a scroll bar's, from a right press) takes the pointer while it is open: the held
+  // buttons are lost as when the focus goes to another window, and, as the window system gives
+  // the activation back to the window once the menu closes, so does the session here.
+  void NoteClosedMenu() {
+    if (!menuClosed_) return;
+    menuClosed_ = false;
+    if (held_ != Qt::NoButton) lossesWhileHeld_ = true;
+    leftCaptured_ = false;
+    stray_ = held_;
+    QApplication::setActiveWindow(window_.get());
   }
 
   static inline QtMessageHandler previousHandler_ = nullptr;
@@ -564,6 +578,7 @@ class Session {
   bool lossesWhileHeld_ = false;         // the window hidden or its focus moved while held
   Qt::MouseButtons forgotten_;           // held, but the control their press went to was hidden
   bool releasedInMenu_ = false;          // the last release came while a menu was open
+  bool menuClosed_ = false;              // a menu opened and was closed since the last event
   bool leftCaptured_ = false;  // a left press holds the pointer; false once its window lost it
   int errors_ = 0;
   int answer_ = 0;
