@@ -8,5 +8,5 @@
 QImage AppIconImage();
 
 // The application icon at `size` × `size` pixels for the desktop's icon theme: the picture
-// itself at 32, smoothly scaled at other sizes (as a desktop scales icons).
+// itself at 32, the same discs drawn sharp at the size's own pixels elsewhere.
 QImage AppIconImage(int size);

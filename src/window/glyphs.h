@@ -24,5 +24,6 @@ Raster Oval2Glyph();  // a navy filled disc
 Raster FillGlyph();   // a tilted grey paint can pouring red paint
 
 // The window's 32 × 32 icon: red, green and blue discs whose overlaps mix to yellow, fuchsia,
-// aqua and, where all three meet, white; transparent around them.
-IconImage WindowIconImage();
+// aqua and, where all three meet, white; transparent around them. At another size the same
+// discs are sampled at each pixel's centre, so that the edges stay sharp.
+IconImage WindowIconImage(int size = 32);
