@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/controls/control.h"
 #include "platform/controls/pointer_router.h"
+#include "platform/desktop_integration.h"
 #include "window/icon_draw.h"
 
 namespace {
@@ -58,6 +59,7 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("icondraw"), nullptr};
   QApplication application(toolkitArgc, toolkitArgv);
+  JoinDesktop();
   InstallPointerRouter();
   TIconDraw IconDraw;
   IconDraw.show();

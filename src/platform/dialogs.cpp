@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/qt_translation.h"
+
 namespace {
 
 FileDialogScript& Script() {
@@ -13,6 +15,7 @@ FileDialogScript& Script() {
 }
 
 std::optional<FileDialogAnswer> RunSystemDialog(const FileDialog& dialog, QWidget* owner) {
+  UseQtHungarianTexts();
   KeepNoFileDialogState();
   QFileDialog box(owner);
   ConfigureQtDialog(box, dialog);
@@ -33,7 +36,8 @@ void KeepNoFileDialogState() {
 }
 
 void ConfigureQtDialog(QFileDialog& box, const FileDialog& dialog) {
-  box.setOption(QFileDialog::DontUseNativeDialog);
+  // The desktop's own dialog where Qt's platform theme offers one (a portal, GTK, KDE), Qt's
+  // widget dialog elsewhere; the filters, default extension and overwrite question go to both.
   box.setOption(QFileDialog::HideNameFilterDetails);
   const bool saving = dialog.Kind == FileDialogKind::Save;
   box.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -49,7 +49,8 @@ int FilterIndexOf(const QString& filter, const QString& selected);
 // last folder live only as long as this run). Call before making the dialog.
 void KeepNoFileDialogState();
 
-// Sets up Qt's dialog for `dialog`: filters, the remembered name and filter, default extension,
+// Sets up the dialog for `dialog` (the desktop's own where Qt's platform theme offers one, Qt's
+// widget dialog elsewhere): filters, the remembered name and filter, default extension,
 // overwrite prompt, and any name accepted for opening.
 void ConfigureQtDialog(QFileDialog& box, const FileDialog& dialog);
 

@@ -59,6 +59,9 @@ for type in image/vnd.microsoft.icon image/bmp image/png; do
 done
 [ -n "$(entry 'GenericName\[hu\]')" ] || fail "no Hungarian generic name"
 grep -q "^Categories=Graphics;" "$desktop" || fail "not in the Graphics category"
+# The running editor's X11 class and Wayland app id are the entry's id (checked in
+# tests/desktop/); the entry says so for the desktops that match windows by their class.
+[ "$(entry StartupWMClass)" = "$app" ] || fail "StartupWMClass is '$(entry StartupWMClass)'"
 icon=$(entry Icon)
 grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $app.desktop"

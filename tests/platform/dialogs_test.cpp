@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/dialogs.h"
 
@@ -99,6 +104,52 @@ TEST(FileDialogs, EveryFileFilterListsNamesWithoutADot) {
   QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
   box.selectNameFilter(QtNameFilters(open.Filter)[0]);
   QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+}
+
+// The real Open dialog, run as the window runs it (no script): Qt's own texts in it are
+// Hungarian whatever the system's language, and its filters are the ones asked for.
+TEST(FileDialogs, OpenDialogSpeaksHungarian) {
+  FileDialog open(FileDialogKind::Open,
+                  "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*");
+  QString lookIn, fileName, fileType, openButton, cancelButton;
+  QStringList filters;
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen = true;
+    auto text = [&](const char* name) {
+      auto* label = box->findChild<QLabel*>(name);
+      return label ? label->text() : QString();
+    };
+    lookIn = text("lookInLabel");
+    fileName = text("fileNameLabel");
+    fileType = text("fileTypeLabel");
+    if (auto* buttons = box->findChild<QDialogButtonBox*>("buttonBox")) {
+      if (QPushButton* b = buttons->button(QDialogButtonBox::Open)) openButton = b->text();
+      if (QPushButton* b = buttons->button(QDialogButtonBox::Cancel)) cancelButton = b->text();
+    }
+    filters = box->nameFilters();
+    box->reject();
+  });
+  poll.start();
+  QTimer deadline;  // a dialog that never shows fails the test instead of waiting for ever
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  deadline.start(20000);
+  EXPECT_FALSE(open.Execute(nullptr));
+  poll.stop();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(lookIn.toStdString(), "Keresés itt:");
+  EXPECT_EQ(fileName.toStdString(), "Fájl &neve:");
+  EXPECT_EQ(fileType.toStdString(), "Fájlok típusa:");
+  EXPECT_EQ(openButton.toStdString(), "&Megnyitás");
+  EXPECT_EQ(cancelButton.toStdString(), "Mégse");
+  EXPECT_EQ(filters, QtNameFilters(open.Filter));
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST(ThemeIcon, At32PixelsIsTheWindowsIconPixelForPixel) {
 // comes from, the pixel has exactly that colour.
 TEST(ThemeIcon, AtEverySizeIsTheSamePictureDrawnSharp) {
   const QImage original = WindowIcon();
-  const std::set<QRgb> lights{qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),
-                              qRgb(255, 255, 0), qRgb(255, 0, 255), qRgb(0, 255, 255),
+  const std::set<QRgb> lights{qRgb(255, 0, 0),    qRgb(0, 255, 0),   qRgb(0, 0, 255),
+                              qRgb(255, 255, 0),  qRgb(255, 0, 255), qRgb(0, 255, 255),
                               qRgb(255, 255, 255)};
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const QImage drawn = ThemeIcon(size);
@@ -48,8 +48,8 @@ TEST(ThemeIcon, AtEverySizeIsTheSamePictureDrawnSharp) {
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
         const QRgb got = drawn.pixel(x, y);
-        const std::string where = std::to_string(size) + ": (" + std::to_string(x) + ", " +
-                                  std::to_string(y) + ")";
+        const std::string where =
+            std::to_string(size) + ": (" + std::to_string(x) + ", " + std::to_string(y) + ")";
         ASSERT_TRUE(qAlpha(got) == 0 || (qAlpha(got) == 255 && lights.count(got))) << where;
         const double sx = (x + 0.5) * 32 / size;
         const double sy = (y + 0.5) * 32 / size;

@@ -1,0 +1,8 @@
+// Qt's own texts (the file dialog's labels and buttons, its overwrite question, the standard
+// buttons) in Hungarian, as the rest of the program speaks, whatever the system's language.
+#pragma once
+
+// Installs Qt's Hungarian translation (qtbase_hu from Qt's translations folder) once per
+// application; later calls do nothing. It is loaded when the first dialog needs it, not at
+// start. False when the translation is not installed: Qt's texts then stay in English.
+bool UseQtHungarianTexts();
