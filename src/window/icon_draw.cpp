@@ -133,6 +133,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setAcceptDrops(true);
   UpdateScrollRange();
   FormCreate();
+  DescribeForAssistiveTechnology();
 }
 
 void TIconDraw::CreateControls() {
