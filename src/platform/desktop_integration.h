@@ -4,14 +4,14 @@
 // interfaces.
 #pragma once
 
+class QWidget;
+
 inline constexpr const char* kDesktopFileId = "io.github.icondraw.icondraw";
 
 // Call once the application object exists, before the window is made.
 void JoinDesktop();
 
-class QWidget;
-
-// Keeps a window of fixed size (minimum = maximum) from being maximised or made full-screen:
-// a window manager or a client-side decoration (Qt's own on Wayland draws a maximise button
-// whatever the window's flags) that asks for it gets the normal state back at once.
+// Keeps a window of fixed size (minimum = maximum) from being maximised or made full-screen: a
+// window manager or a client-side decoration that asks for it (Qt's own on Wayland shows a
+// maximise button whatever the window's size limits) gets the normal state back at once.
 void KeepFixedSize(QWidget* window);

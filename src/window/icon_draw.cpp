@@ -108,7 +108,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setWindowTitle(QString::fromUtf8(texts::kTitle));
   setWindowIcon(QIcon(QPixmap::fromImage(AppIconImage())));
   setFixedSize(kClientWidth, kClientHeight);
-  //KeepFixedSize(this);
+  KeepFixedSize(this);
   // Qt widgets always paint double-buffered: nothing to switch on for flicker-free drawing.
 
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

@@ -28,6 +28,8 @@ fail() {
 export XDG_RUNTIME_DIR=$work/runtime XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
 unset DISPLAY
+# shellcheck source=../support/qt_own_dialogs.sh
+source "$(dirname "$0")/../support/qt_own_dialogs.sh"
 socket=icondraw-wayland
 weston --backend=headless-backend.so --use-pixman --socket=$socket --width=800 --height=600 \
   --idle-time=0 --debug --shell=desktop-shell.so --no-config >"$work/weston.log" 2>&1 &

@@ -63,8 +63,7 @@ void RunLeftClick(Control* control) {
 
 class AccessibleControl : public QAccessibleWidget {
  public:
-  explicit AccessibleControl(Control* control)
-      : QAccessibleWidget(control, RoleByKind(control)) {}
+  explicit AccessibleControl(Control* control) : QAccessibleWidget(control, RoleByKind(control)) {}
 
   QAccessible::Role role() const override {
     const AccessibleDescription* description = DescriptionOf(widget());
@@ -115,7 +114,8 @@ class AccessibleControl : public QAccessibleWidget {
   QString Name(const AccessibleDescription* description) const {
     QString name = description && description->name ? description->name() : CaptionOf(control());
     if (name.isEmpty()) name = FirstSentence(control()->toolTip());
-    if (auto* shape = dynamic_cast<const TShape*>(control()); shape && role() == QAccessible::PushButton) {
+    if (auto* shape = dynamic_cast<const TShape*>(control());
+        shape && role() == QAccessible::PushButton) {
       const QString colour = HungarianColourName(shape->BrushColour());
       name = name.isEmpty() ? colour : name + QStringLiteral(": ") + colour;
     }
