@@ -50,9 +50,12 @@ int FilterIndexOf(const QString& filter, const QString& selected);
 void KeepNoFileDialogState();
 
 // Sets up the dialog for `dialog` (the desktop's own where Qt's platform theme offers one, Qt's
-// widget dialog elsewhere): filters, the remembered name and filter, default extension,
-// overwrite prompt, and any name accepted for opening.
+// widget dialog elsewhere): filters, the remembered name and filter, overwrite prompt, and any
+// name accepted for opening. The default extension is left to WithDefaultExt.
 void ConfigureQtDialog(QFileDialog& box, const FileDialog& dialog);
+
+// `path` with `.ext` added when its name has no dot and it is no folder; as it is otherwise.
+QString WithDefaultExt(const QString& path, const QString& ext);
 
 // Tests answer the modal dialog instead of a person: return the path and filter chosen, or
 // nothing for Cancel. An empty script restores the system's dialog.
