@@ -13,6 +13,7 @@
 #include "platform/controls/control.h"
 #include "platform/controls/pointer_router.h"
 #include "platform/desktop_integration.h"
+#include "platform/qt_translation.h"
 #include "window/icon_draw.h"
 
 namespace {
@@ -60,6 +61,7 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   char* toolkitArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("icondraw"), nullptr};
   QApplication application(toolkitArgc, toolkitArgv);
   JoinDesktop();
+  UseQtHungarianTexts();  // also the scroll bars' menus and the error box's button
   InstallPointerRouter();
   TIconDraw IconDraw;
   IconDraw.show();

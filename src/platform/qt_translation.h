@@ -3,6 +3,7 @@
 #pragma once
 
 // Installs Qt's Hungarian translation (qtbase_hu from Qt's translations folder) once per
-// application; later calls do nothing. It is loaded when the first dialog needs it, not at
-// start. False when the translation is not installed: Qt's texts then stay in English.
+// application; later calls do nothing. The editor calls it at start (it costs no measurable
+// start-up time) and every file dialog before it opens. False when the translation is not
+// installed: Qt's texts then stay in English.
 bool UseQtHungarianTexts();
