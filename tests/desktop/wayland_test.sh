@@ -3,8 +3,8 @@
 # backend with its pixman renderer: the app id is the desktop file's id, the window asks for a
 # fixed size (minimum = maximum, so no compositor offers to resize or maximise it) and never
 # for a maximised or full-screen state, and weston's own screenshot shows the spec's window.
-# Copy and Paste through wl-copy/wl-paste need a seat with a keyboard, which the headless
-# backend does not offer: the test says so.
+# Copy and Paste through wl-copy/wl-paste need a seat with a keyboard, which weston 10's
+# headless backend does not offer (wl-copy says "Missing a seat"): the test says so.
 # Usage: wayland_test.sh EDITOR [FAILURE-SCREENSHOT]
 set -euo pipefail
 editor=$1
