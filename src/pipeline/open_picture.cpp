@@ -3,8 +3,8 @@
 #include "codecs/bitmap_reader.h"
 #include "codecs/file_error.h"
 #include "codecs/icon_reader.h"
-#include "codecs/png_picture.h"
 #include "files/file_source.h"
+#include "pipeline/picture_bytes.h"
 
 namespace {
 // The drawing's 32 × 32 cells, one scratch pixel each.
@@ -38,12 +38,11 @@ OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColo
   if (extension == ".ICO") {
     opened.icon = LoadIconFile(path, system);
     DrawIconAt(opened.picture, 0, 0, opened.icon);
-  } else if (extension == ".BMP") {
-    opened.picture = Raster(kDrawingSize, kDrawingSize, clBlack);
-    opened.picture.draw(0, 0, LoadBitmapFile(path, kDrawingSize, kDrawingSize));
-  } else if (extension == ".PNG") {
+  } else if (extension == ".BMP" || extension == ".PNG") {
     FileSource source(path);
-    opened.picture = ReadPngDrawing(source, transparentColour);
+    opened.picture = ReadPictureFromSource(
+        source, extension == ".PNG" ? PictureBytesFormat::kPng : PictureBytesFormat::kBmp,
+        transparentColour);
   } else {
     throw FileError(kUnknownExtension + extension + ")");
   }
