@@ -1,15 +1,20 @@
-// Paste from another program that owns the clipboard and answers badly, in a real X server
-// (x11.ClipboardOwner runs these under Xvfb; on the offscreen platform, which has no other
-// programs, they are skipped). The owner is an X client of the tests' own (x11/clipboard_owner.c).
+// Paste from another program that owns the clipboard, in a real X server (x11.ClipboardOwner
+// runs these under Xvfb; on the offscreen platform, which has no other programs, they are
+// skipped). The owner is an X client of the tests' own (x11/clipboard_owner.c), which answers
+// badly or offers a given picture, and says what it was asked for.
+#include <malloc.h>
 #include <signal.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/clipboard_pictures.h"
 #include "support/pointer.h"
+#include "support/resident_memory.h"
 #include "support/temporary_folder.h"
 #include "support/window_fixture.h"
 #include "support/window_seen.h"
@@ -25,6 +30,36 @@ class ClipboardOwnerInX : public WindowTest {
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
   }
+
+  // Runs the owner with `arguments` and, once it holds the clipboard, `paste`; then ends it.
+  // Returns what the owner said: "ready", then "asked TARGET" for each request.
+  std::string WithOwner(const std::vector<std::string>& arguments,
+                        const std::function<void()>& paste) {
+    const std::string said = folder / "owner.out";
+    WriteBytes(said, {});
+    child_process::Program owner{{ICONDRAW_CLIPBOARD_OWNER_PATH}, {}, {}, said, {}};
+    owner.argv.insert(owner.argv.end(), arguments.begin(), arguments.end());
+    const child_process::Finished finished = child_process::Run(owner, [&](pid_t child) {
+      // The window then hears of the new owner.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return ReadBytes(said).size() >= 6; }, 10'000))
+          << arguments[0] << ": the owner did not take the clipboard";
+      QTest::qWait(100);
+      paste();
+      ::kill(child, SIGTERM);
+    });
+    EXPECT_EQ(finished.err, "") << arguments[0];
+    const std::vector<std::uint8_t> text = ReadBytes(said);
+    return std::string(text.begin(), text.end());
+  }
+  void Paste() { QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier); }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> texts;
+    for (const QString& e : errors)
+      texts.push_back(e.toStdString());
+    return texts;
+  }
+
+  TemporaryFolder folder;
 };
 
 // Each owner costs one of the toolkit's waits; then the box says so and nothing has changed.
@@ -32,27 +67,47 @@ TEST_F(ClipboardOwnerInX, AnOwnerThatDoesNotAnswerIsReportedAndChangesNothing) {
   Pointer::Press(window->Image1, At(2, 2));
   Pointer::Release(window->Image1, At(2, 2));
   const Seen before(*window);
-  TemporaryFolder folder;
-  const std::string said = folder / "owner.out";
   for (const char* mode : {"silent", "targets", "incr", "dies"}) {
     errors.clear();
-    WriteBytes(said, {});
-    const child_process::Program owner{{ICONDRAW_CLIPBOARD_OWNER_PATH, mode}, {}, {}, said, {}};
-    const child_process::Finished finished = child_process::Run(owner, [&](pid_t child) {
-      // The owner says "ready" once it holds the clipboard; the window then hears of the change.
-      EXPECT_TRUE(QTest::qWaitFor([&] { return ReadBytes(said).size() >= 6; }, 10'000))
-          << mode << ": the owner did not take the clipboard";
-      QTest::qWait(100);
-      QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
-      ::kill(child, SIGTERM);
-    });
-    EXPECT_EQ(finished.err, "") << mode;
-    std::vector<std::string> shown;
-    for (const QString& e : errors)
-      shown.push_back(e.toStdString());
-    EXPECT_EQ(shown, std::vector<std::string>{"A vágólap nem válaszolt."}) << mode;
+    const std::string said = WithOwner({mode}, [this] { Paste(); });
+    EXPECT_EQ(said.rfind("ready\nasked TARGETS\n", 0), 0u) << mode << ":\n" << said;
+    EXPECT_EQ(Errors(), std::vector<std::string>{"A vágólap nem válaszolt."}) << mode;
     EXPECT_EQ(Changes(before, Seen(*window)), std::vector<std::string>{}) << mode;
   }
+}
+
+// A picture another program offers is asked for once, after its formats, and no size it
+// declares decides memory: a bitmap claiming 5000 × 5000 pixels costs what a 32 × 32 one costs
+// (its corner is read, as Open reads it), and so does a PPM claiming as much (refused).
+TEST_F(ClipboardOwnerInX, AHugeClaimFromAnotherProgramCostsNoMoreMemoryThanASmallPicture) {
+  const auto growthKb = [this](const char* type, const QByteArray& bytes) {
+    const std::string file = folder / "offered";
+    WriteBytes(file, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    long grown = -1;
+    const std::string said = WithOwner({"offer", type, file}, [&] {
+      ::malloc_trim(0);
+      const long before = PeakResidentKb(true);
+      Paste();
+      grown = before > 0 ? PeakResidentKb(false) - before : -1;
+    });
+    EXPECT_EQ(said, "ready\nasked TARGETS\nasked " + std::string(type) + "\n");
+    return grown;
+  };
+  using clipboard_pictures::Bitmap;
+  using clipboard_pictures::Pixmap;
+  growthKb("image/bmp", Bitmap(32, 32));  // the code of both paths, and the plug-ins, loaded
+  growthKb("image/x-portable-pixmap", Pixmap(16, 16));
+  errors.clear();
+  const long smallKb = growthKb("image/bmp", Bitmap(32, 32));
+  EXPECT_EQ(window->Image1->Bitmap()->pixel(CellCentre(31), CellCentre(5)),
+            RGBColour(124, 20, 100));
+  ASSERT_GE(smallKb, 0);
+  EXPECT_LE(growthKb("image/bmp", Bitmap(5000, 5000, 100)), smallKb + 1024)
+      << "a 32 × 32 bitmap: " << smallKb << " kB";
+  EXPECT_TRUE(errors.empty());
+  EXPECT_LE(growthKb("image/x-portable-pixmap", Pixmap(5000, 5000, 100)), smallKb + 1024)
+      << "a 32 × 32 bitmap: " << smallKb << " kB";
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Picture is larger than 1024 x 1024 pixels."});
 }
 
 }  // namespace

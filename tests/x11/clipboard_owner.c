@@ -5,6 +5,7 @@
 //   clipboard_owner targets   lists its formats (image/png), never sends the data
 //   clipboard_owner incr      lists its formats, then starts an incremental transfer and stalls
 //   clipboard_owner dies      ends at the first request
+//   clipboard_owner offer TYPE FILE   lists TYPE and sends FILE's bytes (a small file) as TYPE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <stdio.h>
@@ -25,12 +26,35 @@ static void Answer(Display* display, const XSelectionRequestEvent* request, Atom
   XFlush(display);
 }
 
+// The whole content of the file at `path`, or NULL.
+static unsigned char* ReadFile(const char* path, long* size) {
+  FILE* file = fopen(path, "rb");
+  if (file == NULL) return NULL;
+  unsigned char* bytes = NULL;
+  if (fseek(file, 0, SEEK_END) == 0 && (*size = ftell(file)) >= 0 && fseek(file, 0, SEEK_SET) == 0)
+    bytes = malloc(*size > 0 ? (size_t)*size : 1);
+  if (bytes != NULL && fread(bytes, 1, (size_t)*size, file) != (size_t)*size) {
+    free(bytes);
+    bytes = NULL;
+  }
+  fclose(file);
+  return bytes;
+}
+
 int main(int argc, char** argv) {
-  const char* mode = argc == 2 ? argv[1] : "";
-  if (strcmp(mode, "silent") != 0 && strcmp(mode, "targets") != 0 && strcmp(mode, "incr") != 0 &&
-      strcmp(mode, "dies") != 0) {
-    fprintf(stderr, "usage: clipboard_owner silent|targets|incr|dies\n");
+  const char* mode = argc >= 2 ? argv[1] : "";
+  const int offer = strcmp(mode, "offer") == 0;
+  if (offer ? argc != 4
+            : argc != 2 || (strcmp(mode, "silent") != 0 && strcmp(mode, "targets") != 0 &&
+                            strcmp(mode, "incr") != 0 && strcmp(mode, "dies") != 0)) {
+    fprintf(stderr, "usage: clipboard_owner silent|targets|incr|dies|offer TYPE FILE\n");
     return 2;
+  }
+  long size = 0;
+  unsigned char* content = NULL;
+  if (offer && (content = ReadFile(argv[3], &size)) == NULL) {
+    fprintf(stderr, "clipboard_owner: cannot read %s\n", argv[3]);
+    return 1;
   }
   Display* display = XOpenDisplay(NULL);
   if (display == NULL) {
@@ -39,7 +63,7 @@ int main(int argc, char** argv) {
   }
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
   const Atom targets = XInternAtom(display, "TARGETS", False);
-  const Atom png = XInternAtom(display, "image/png", False);
+  const Atom offeredType = XInternAtom(display, offer ? argv[2] : "image/png", False);
   const Atom incr = XInternAtom(display, "INCR", False);
   const Window window =
       XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
@@ -63,11 +87,15 @@ int main(int argc, char** argv) {
     if (strcmp(mode, "dies") == 0) return 0;
     if (strcmp(mode, "silent") == 0) continue;
     if (request->target == targets) {
-      const Atom offered[] = {targets, png};
+      const Atom offered[] = {targets, offeredType};
       XChangeProperty(display, request->requestor, request->property, XA_ATOM, 32, PropModeReplace,
                       (const unsigned char*)offered, 2);
       Answer(display, request, request->property);
-    } else if (request->target == png && strcmp(mode, "incr") == 0) {
+    } else if (request->target == offeredType && offer) {
+      XChangeProperty(display, request->requestor, request->property, offeredType, 8,
+                      PropModeReplace, content, (int)size);
+      Answer(display, request, request->property);
+    } else if (request->target == offeredType && strcmp(mode, "incr") == 0) {
       // The announced size of a transfer whose chunks never follow.
       const long size = 100000;
       XChangeProperty(display, request->requestor, request->property, incr, 32, PropModeReplace,
