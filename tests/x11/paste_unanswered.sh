@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2046  # a position $(cell ...) is meant to be two words
+# shellcheck disable=SC2046,SC2154  # a position $(cell ...) is two words; driver.sh sets $window
 # Paste from another program that owns the clipboard and answers badly: one that never answers,
 # one that lists its formats but never sends the data, one that stalls an incremental transfer
 # and one that dies when asked. The built editor runs in a real X server (Xvfb) and is driven by
