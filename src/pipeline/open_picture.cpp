@@ -1,25 +1,11 @@
 #include "pipeline/open_picture.h"
 
-#include "codecs/bitmap_reader.h"
+#include "codecs/bitmap/bitmap_reader.h"
 #include "codecs/file_error.h"
-#include "codecs/icon_reader.h"
+#include "codecs/icon/icon_reader.h"
+#include "codecs/png/png_picture_reader.h"
 #include "files/file_source.h"
-#include "pipeline/picture_bytes.h"
-
-namespace {
-// The drawing's 32 × 32 cells, one scratch pixel each.
-constexpr int kDrawingSize = 32;
-}  // namespace
-
-std::string PictureExtension(const std::string& path) {
-  // "/" separates folders here as "\" does on the system the rule comes from.
-  const std::size_t last = path.find_last_of(".\\:/");
-  if (last == std::string::npos || path[last] != '.') return "";
-  std::string extension = path.substr(last);
-  for (char& c : extension)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return extension;
-}
+#include "picture/cell_geometry.h"
 
 Icon LoadIconFile(const std::string& path, const IconSystem& system) {
   FileSource source(path);
@@ -31,20 +17,29 @@ Raster LoadBitmapFile(const std::string& path, int regionWidth, int regionHeight
   return ReadBitmap(source, regionWidth, regionHeight);
 }
 
-OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
-                                 const IconSystem& system) {
-  const std::string extension = PictureExtension(path);
-  OpenedPicture opened{Raster(kDrawingSize, kDrawingSize, transparentColour), Icon()};
-  if (extension == ".ICO") {
-    opened.icon = LoadIconFile(path, system);
-    DrawIconAt(opened.picture, 0, 0, opened.icon);
-  } else if (extension == ".BMP" || extension == ".PNG") {
-    FileSource source(path);
-    opened.picture = ReadPictureFromSource(
-        source, extension == ".PNG" ? PictureBytesFormat::kPng : PictureBytesFormat::kBmp,
-        transparentColour);
-  } else {
-    throw FileError(kUnknownExtension + extension + ")");
+OpenedPicture ReadPictureFromSource(ByteSource& source, PictureFormat format,
+                                    Colour transparentColour, const IconSystem& system) {
+  OpenedPicture opened{Raster(kCellsPerSide, kCellsPerSide, transparentColour), Icon()};
+  switch (format) {
+    case PictureFormat::ico:
+      opened.icon = ReadIcon(source, system.iconSize, system.displayColourCount);
+      DrawIconAt(opened.picture, 0, 0, opened.icon);
+      break;
+    case PictureFormat::bmp:
+      opened.picture = Raster(kCellsPerSide, kCellsPerSide, clBlack);
+      opened.picture.draw(0, 0, ReadBitmap(source, kCellsPerSide, kCellsPerSide));
+      break;
+    case PictureFormat::png:
+      opened.picture = ReadPngDrawing(source, transparentColour);
+      break;
   }
   return opened;
+}
+
+OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
+                                 const IconSystem& system) {
+  const std::optional<PictureFormat> format = PictureFormatOf(path);
+  if (!format) throw FileError(kUnknownExtension + PictureExtension(path) + ")");
+  FileSource source(path);
+  return ReadPictureFromSource(source, *format, transparentColour, system);
 }

@@ -1,4 +1,4 @@
-// A picture handed over as bytes in a named format rather than as a file (the clipboard's), read
+// A picture handed over as bytes in a known format rather than as a file (the clipboard's), read
 // into the 32 × 32 scratch picture by the readers and rules that Open applies to a file of that
 // format, with the same bounded memory.
 #pragma once
@@ -6,25 +6,16 @@
 #include <cstdint>
 #include <span>
 
-#include "picture/colour.h"
-#include "picture/raster.h"
-
-class ByteSource;
-
-// The formats our own readers take.
-enum class PictureBytesFormat { kPng, kBmp };
+#include "pipeline/open_picture.h"
+#include "pipeline/picture_format.h"
 
 // The largest width and height of a picture the drawing is fitted from (the PNG decoder's limit):
 // a larger one is refused rather than decoded.
 constexpr int kLargestPictureSide = 1024;
 
-// The 32 × 32 scratch picture of `bytes`: a PNG fitted to the cells, its transparent cells in
-// `transparentColour`, as a ".png" file is opened; a bitmap's top-left pixels on black, as a
-// ".bmp" file is opened. Only the bytes the reader needs are read, and no size the bytes declare
-// decides how much memory is taken. Throws the reader's FileError.
-Raster ReadPictureBytes(std::span<const std::uint8_t> bytes, PictureBytesFormat format,
-                        Colour transparentColour);
-
-// The same from a source of bytes, for Open's files: the one place where both rules are written.
-Raster ReadPictureFromSource(ByteSource& source, PictureBytesFormat format,
-                             Colour transparentColour);
+// The picture in `bytes` as ReadPictureForOpen reads a file of `format`: a PNG fitted to the
+// cells, its transparent cells in `transparentColour`; a bitmap's top-left pixels on black; an
+// icon drawn onto `transparentColour`. Only the bytes the reader needs are read, and no size the
+// bytes declare decides how much memory is taken. Throws the reader's FileError.
+OpenedPicture ReadPictureBytes(std::span<const std::uint8_t> bytes, PictureFormat format,
+                               Colour transparentColour, const IconSystem& system = {});

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "codecs/png_codec.h"
-#include "codecs/png_writer.h"
+#include "picture/cell_sampling.h"
+#include "pipeline/drawing_file.h"
 #include "window/clipboard_picture.h"
 #include "window/icon_draw.h"
 
@@ -21,24 +21,14 @@ namespace {
 
 constexpr const char* kPngType = "image/png";
 
-// The drawing on the surface, one pixel a cell.
-Raster CellsOf(const Raster& surface) {
-  Raster cells(kCellsPerSide, kCellsPerSide);
-  for (int cy = 0; cy < kCellsPerSide; ++cy) {
-    Colour* row = cells.mutableRow(cy);
-    for (int cx = 0; cx < kCellsPerSide; ++cx)
-      row[cx] = surface.pixel(CellCentre(cx), CellCentre(cy));
-  }
-  return cells;
-}
-
 }  // namespace
 
 // The PNG and the toolkit's image hold the same pixels, those of the converter's PNG.
 void TIconDraw::CopyDrawing() {
-  const std::vector<std::uint8_t> rgba =
-      PictureRgba(CellsOf(*Image1->Bitmap()), state_.TransparentColor);
-  const std::vector<std::uint8_t> png = EncodePngRgba(kCellsPerSide, kCellsPerSide, rgba);
+  const Raster cells = DrawingCells(*Image1->Bitmap());
+  const std::vector<std::uint8_t> rgba = DrawingRgba(cells, state_.TransparentColor);
+  const std::vector<std::uint8_t> png =
+      DrawingFileBytes(cells, state_.TransparentColor, PictureFormat::png);
   auto data = std::make_unique<QMimeData>();
   data->setImageData(
       QImage(rgba.data(), kCellsPerSide, kCellsPerSide, QImage::Format_RGBA8888).copy());

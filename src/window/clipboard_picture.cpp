@@ -95,11 +95,11 @@ std::optional<Raster> ReadWithToolkit(const QByteArray& bytes, Colour transparen
 
 std::optional<Raster> ReadBytes(const QByteArray& bytes, Reader reader, Colour transparentColour) {
   if (reader == Reader::kToolkit) return ReadWithToolkit(bytes, transparentColour);
-  return ReadPictureBytes(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                static_cast<std::size_t>(bytes.size())),
-      reader == Reader::kPng ? PictureBytesFormat::kPng : PictureBytesFormat::kBmp,
-      transparentColour);
+  return ReadPictureBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                    static_cast<std::size_t>(bytes.size())),
+                          reader == Reader::kPng ? PictureFormat::png : PictureFormat::bmp,
+                          transparentColour)
+      .picture;
 }
 
 [[noreturn]] void ThrowNotAnswered() {
