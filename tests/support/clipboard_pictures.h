@@ -12,6 +12,11 @@
 
 namespace clipboard_pictures {
 
+// What a paste of a picture claiming a huge size may allocate beyond a paste of a 32 × 32
+// bitmap: the toolkit's own work around the paste (its events, the error box's text), far below
+// the 4 MB of one 1024 × 1024 picture decoded.
+constexpr std::uint64_t kAllocationSlack = 128 * 1024;
+
 // A bitmap's bytes, `width` × `height` pixels of 24 bits, each (4 x, 4 y, 100) up to 63, or only
 // `dataBytes` of pixel data when given.
 inline QByteArray Bitmap(int width, int height, std::optional<std::size_t> dataBytes = {}) {

@@ -2,7 +2,6 @@
 // runs these under Xvfb; on the offscreen platform, which has no other programs, they are
 // skipped). The owner is an X client of the tests' own (x11/clipboard_owner.c), which answers
 // badly or offers a given picture, and says what it was asked for.
-#include <malloc.h>
 #include <signal.h>
 
 #include <QApplication>
@@ -11,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "support/allocation_count.h"
 #include "support/child_process.h"
 #include "support/clipboard_pictures.h"
 #include "support/pointer.h"
-#include "support/resident_memory.h"
 #include "support/temporary_folder.h"
 #include "support/window_fixture.h"
 #include "support/window_seen.h"
@@ -77,36 +76,38 @@ TEST_F(ClipboardOwnerInX, AnOwnerThatDoesNotAnswerIsReportedAndChangesNothing) {
 }
 
 // A picture another program offers is asked for once, after its formats, and no size it
-// declares decides memory: a bitmap claiming 5000 × 5000 pixels costs what a 32 × 32 one costs
-// (its corner is read, as Open reads it), and so does a PPM claiming as much (refused).
+// declares decides memory: a bitmap claiming 5000 × 5000 or 30000 × 30000 pixels costs what a
+// 32 × 32 one costs (its corner is read, as Open reads it), and so does a PPM claiming as much
+// (refused). The heap's allocations are counted, a figure no load on the machine moves.
 TEST_F(ClipboardOwnerInX, AHugeClaimFromAnotherProgramCostsNoMoreMemoryThanASmallPicture) {
-  const auto growthKb = [this](const char* type, const QByteArray& bytes) {
+  const auto allocated = [this](const char* type, const QByteArray& bytes) {
     const std::string file = folder / "offered";
     WriteBytes(file, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    long grown = -1;
+    std::uint64_t count = 0;
     const std::string said = WithOwner({"offer", type, file}, [&] {
-      ::malloc_trim(0);
-      const long before = PeakResidentKb(true);
+      StartCountingAllocations();
       Paste();
-      grown = before > 0 ? PeakResidentKb(false) - before : -1;
+      count = AllocatedBytes();
     });
     EXPECT_EQ(said, "ready\nasked TARGETS\nasked " + std::string(type) + "\n");
-    return grown;
+    return count;
   };
   using clipboard_pictures::Bitmap;
+  using clipboard_pictures::kAllocationSlack;
   using clipboard_pictures::Pixmap;
-  growthKb("image/bmp", Bitmap(32, 32));  // the code of both paths, and the plug-ins, loaded
-  growthKb("image/x-portable-pixmap", Pixmap(16, 16));
+  allocated("image/bmp", Bitmap(32, 32));  // the code of both paths, and the plug-ins, loaded
+  allocated("image/x-portable-pixmap", Pixmap(16, 16));
   errors.clear();
-  const long smallKb = growthKb("image/bmp", Bitmap(32, 32));
+  const std::uint64_t small = allocated("image/bmp", Bitmap(32, 32));
   EXPECT_EQ(window->Image1->Bitmap()->pixel(CellCentre(31), CellCentre(5)),
             RGBColour(124, 20, 100));
-  ASSERT_GE(smallKb, 0);
-  EXPECT_LE(growthKb("image/bmp", Bitmap(5000, 5000, 100)), smallKb + 1024)
-      << "a 32 × 32 bitmap: " << smallKb << " kB";
+  ASSERT_GT(small, 0u);
+  for (const int side : {5000, 30000})
+    EXPECT_LE(allocated("image/bmp", Bitmap(side, side, 100)), small + kAllocationSlack)
+        << side << " × " << side << "; a 32 × 32 bitmap: " << small << " bytes";
   EXPECT_TRUE(errors.empty());
-  EXPECT_LE(growthKb("image/x-portable-pixmap", Pixmap(5000, 5000, 100)), smallKb + 1024)
-      << "a 32 × 32 bitmap: " << smallKb << " kB";
+  EXPECT_LE(allocated("image/x-portable-pixmap", Pixmap(5000, 5000, 100)), small + kAllocationSlack)
+      << "a 32 × 32 bitmap: " << small << " bytes";
   EXPECT_EQ(Errors(), std::vector<std::string>{"Picture is larger than 1024 x 1024 pixels."});
 }
 

@@ -1,7 +1,5 @@
 // Copy and Paste through the real keys on the real window, with the application's clipboard
 // (Qt's own on the offscreen platform) as the other program would see it.
-#include <malloc.h>
-
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -9,10 +7,10 @@
 #include <QMimeData>
 
 #include "cli/convert.h"
+#include "support/allocation_count.h"
 #include "support/captured_console.h"
 #include "support/clipboard_pictures.h"
 #include "support/pointer.h"
-#include "support/resident_memory.h"
 #include "support/rgba_picture.h"
 #include "support/temporary_folder.h"
 #include "support/window_fixture.h"
@@ -22,6 +20,7 @@ namespace {
 
 using clipboard_pictures::Bitmap;
 using clipboard_pictures::GifClaiming;
+using clipboard_pictures::kAllocationSlack;
 using clipboard_pictures::Pixmap;
 using rgba_picture::Made;
 using rgba_picture::Rgba;
@@ -47,13 +46,13 @@ class Clipboard : public WindowTest {
     QGuiApplication::clipboard()->setMimeData(data);
   }
   static void OfferPng(const QByteArray& bytes) { Offer("image/png", bytes); }
-  // How much the peak resident memory grows while `bytes` offered as `type` are pasted.
-  long GrowthKbWhilePasting(const char* type, const QByteArray& bytes) {
+  // The bytes taken from the heap while `bytes` offered as `type` are pasted: a figure no load
+  // on the machine moves.
+  std::uint64_t AllocatedWhilePasting(const char* type, const QByteArray& bytes) {
     Offer(type, bytes);
-    ::malloc_trim(0);
-    const long before = PeakResidentKb(true);
+    StartCountingAllocations();
     Paste();
-    return before > 0 ? PeakResidentKb(false) - before : -1;
+    return AllocatedBytes();
   }
   static QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()),
@@ -337,19 +336,20 @@ TEST_F(Clipboard, APictureClaimingAHugeSizeCostsNoMoreMemoryThanASmallOne) {
   }
   Offer("image/bmp", Bitmap(32, 32));
   Paste();
-  const long smallKb = GrowthKbWhilePasting("image/bmp", Bitmap(32, 32));
-  ASSERT_GE(smallKb, 0);
+  const std::uint64_t small = AllocatedWhilePasting("image/bmp", Bitmap(32, 32));
+  ASSERT_GT(small, 0u);
   for (const auto& c : cases) {
     errors.clear();
     const Seen before(*window);
-    const long claimingKb = GrowthKbWhilePasting(c.type, c.bytes);
-    EXPECT_LE(claimingKb, smallKb + 1024) << c.what << "; a 32 × 32 bitmap: " << smallKb << " kB";
+    const std::uint64_t claiming = AllocatedWhilePasting(c.type, c.bytes);
+    EXPECT_LE(claiming, small + kAllocationSlack)
+        << c.what << "; a 32 × 32 bitmap: " << small << " bytes";
     if (!c.message) continue;
     EXPECT_EQ(Errors(), std::vector<std::string>{c.message}) << c.what;
     EXPECT_EQ(Changes(before, Seen(*window)), std::vector<std::string>{}) << c.what;
   }
-  // The measure sees a picture's memory: a 1024 × 1024 PPM takes 4 MB as an image.
-  EXPECT_GE(GrowthKbWhilePasting("image/x-portable-pixmap", Pixmap(1024, 1024)), 4096);
+  // The count sees a picture's memory: a 1024 × 1024 PPM takes 4 MB as an image.
+  EXPECT_GE(AllocatedWhilePasting("image/x-portable-pixmap", Pixmap(1024, 1024)), 4u << 20);
 }
 
 }  // namespace
