@@ -5,10 +5,13 @@
 # for a maximised or full-screen state, and weston's own screenshot shows the spec's window.
 # Copy and Paste through wl-copy/wl-paste need a seat with a keyboard, which weston 10's
 # headless backend does not offer (wl-copy says "Missing a seat"): the test says so.
-# Usage: wayland_test.sh EDITOR [FAILURE-SCREENSHOT]
+# The window tests' requests to maximise and to take the full screen run there too, one a
+# process: the window comes back to its size once the compositor has answered.
+# Usage: wayland_test.sh EDITOR GUI-TESTS [FAILURE-SCREENSHOT]
 set -euo pipefail
 editor=$1
-keep=${2:-}
+gui_tests=$2
+keep=${3:-}
 work=$(mktemp -d)
 weston_pid= editor_pid=
 cleanup() {
@@ -76,10 +79,15 @@ done
 [ -n "$shown" ] || fail "the screenshot does not show the window: $(cat "$work/check.log")"
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -20 "$work/editor.log")"
 
+for test in DesktopTest.{Maximise,FullScreen}LeavesTheWindowAtItsSize; do
+  QT_QPA_PLATFORM=wayland timeout 60 "$gui_tests" --gtest_filter="$test" >"$work/$test.log" 2>&1 ||
+    fail "$test on Wayland: $(grep -v 'does not support' "$work/$test.log" | tail -20)"
+done
+
 if timeout 5 weston-info 2>/dev/null | grep -q "interface: 'wl_seat'"; then
   echo "the compositor offers a seat, but no input device to press Ctrl+C and Ctrl+V with:"
   echo "Copy and Paste are left to the X11 end-to-end test"
 else
   echo "no seat in the headless compositor: Copy and Paste through wl-copy/wl-paste not run"
 fi
-echo "Wayland: app id, fixed size and the window on weston's screen as expected"
+echo "Wayland: app id, fixed size, the window on weston's screen, maximise and full screen refused"

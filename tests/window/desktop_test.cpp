@@ -95,17 +95,27 @@ TEST_F(DesktopTest, PressWaitsForNoHeldButton) {
   EXPECT_EQ(w.SaLMB->BrushColour(), clRed);
 }
 
+// The window asked to take the whole screen comes back to its own size. Also run on Wayland by
+// tests/desktop/wayland_test.sh, one request a process, where the compositor answers each
+// request: the window is left time to settle before the checks.
+void ExpectSizeKeptAfterAsking(QWidget* window, Qt::WindowState asked) {
+  window->setWindowState(asked);
+  const auto enlarged = [&] {
+    return (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+  };
+  for (int i = 0; i < 100 && enlarged(); ++i)
+    QTest::qWait(10);
+  QTest::qWait(300);
+  EXPECT_FALSE(enlarged()) << asked;
+  EXPECT_EQ(window->size(), QSize(403, 370)) << asked;
+}
+
 TEST_F(DesktopTest, MaximiseLeavesTheWindowAtItsSize) {
-  for (const Qt::WindowState asked : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
-    window->setWindowState(asked);
-    const auto enlarged = [&] {
-      return (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
-    };
-    for (int i = 0; i < 100 && enlarged(); ++i)
-      QTest::qWait(10);
-    EXPECT_FALSE(enlarged()) << asked;
-    EXPECT_EQ(window->size(), QSize(403, 370)) << asked;
-  }
+  ExpectSizeKeptAfterAsking(window.get(), Qt::WindowMaximized);
+}
+
+TEST_F(DesktopTest, FullScreenLeavesTheWindowAtItsSize) {
+  ExpectSizeKeptAfterAsking(window.get(), Qt::WindowFullScreen);
 }
 
 }  // namespace
