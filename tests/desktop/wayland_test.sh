@@ -4,7 +4,8 @@
 # fixed size (minimum = maximum, so no compositor offers to resize or maximise it) and never
 # for a maximised or full-screen state, and weston's own screenshot shows the spec's window.
 # Copy and Paste through wl-copy/wl-paste need a seat with a keyboard, which weston 10's
-# headless backend does not offer (wl-copy says "Missing a seat"): the test says so.
+# headless backend does not offer (wl-copy says "Missing a seat"): wayland_clipboard_test.sh
+# tries them under weston's X11 backend.
 # The window tests' requests to maximise and to take the full screen run there too, one a
 # process: the window comes back to its size once the compositor has answered.
 # Usage: wayland_test.sh EDITOR GUI-TESTS [FAILURE-SCREENSHOT]
@@ -84,10 +85,4 @@ for test in DesktopTest.{Maximise,FullScreen}LeavesTheWindowAtItsSize; do
     fail "$test on Wayland: $(grep -v 'does not support' "$work/$test.log" | tail -20)"
 done
 
-if timeout 5 weston-info 2>/dev/null | grep -q "interface: 'wl_seat'"; then
-  echo "the compositor offers a seat, but no input device to press Ctrl+C and Ctrl+V with:"
-  echo "Copy and Paste are left to the X11 end-to-end test"
-else
-  echo "no seat in the headless compositor: Copy and Paste through wl-copy/wl-paste not run"
-fi
 echo "Wayland: app id, fixed size, the window on weston's screen, maximise and full screen refused"

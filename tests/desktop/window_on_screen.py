@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Whether a screenshot (raw 8-bit RGB) shows the editor's window: its navy client area, and at
 their places in it the grid's first cell and grid lines, the paint and background colour
-swatches and the palette's black and red swatches.
+swatches and the palette's black and red swatches. With --cell, prints the colour (rrggbb) of
+the grid's cell X, Y instead of checking the window at start.
 
-Usage: window_on_screen.py SCREEN.rgb WIDTH HEIGHT
+Usage: window_on_screen.py SCREEN.rgb WIDTH HEIGHT [--cell X Y]
 """
 import sys
 
@@ -29,6 +30,11 @@ bottom = max(y for _, y in navy)
 # The client area is 403 × 370 less the scroll bars.
 if not (350 <= right - left + 1 <= 403 and 320 <= bottom - top + 1 <= 370):
     sys.exit("the navy area is %d × %d" % (right - left + 1, bottom - top + 1))
+if sys.argv[4:5] == ["--cell"]:
+    cx, cy = int(sys.argv[5]), int(sys.argv[6])
+    print("%02x%02x%02x" % pixel(left + 72 + 8 * cx + 4, top + 48 + 8 * cy + 4))
+    sys.exit(0)
+
 checks = [
     ("the grid's top-left grid line", 72, 48, (0, 0, 0)),
     ("the grid's first cell", 76, 52, (255, 255, 255)),
