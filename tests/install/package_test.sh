@@ -31,8 +31,9 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpng16-1
 done
 
 recommends=$(dpkg-deb -f "$deb" Recommends)
-grep -qw qt6-translations-l10n <<<"$recommends" ||
-  fail "Recommends lacks qt6-translations-l10n (Qt's Hungarian dialog texts): $recommends"
+for package in qt6-translations-l10n qt6-wayland; do  # Qt's Hungarian texts; native Wayland
+  grep -qE "(^|, )$package(,|$)" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
+done
 copyright=$work/unpacked/usr/share/doc/icondraw/copyright
 [ -f "$copyright" ] || fail "no /usr/share/doc/icondraw/copyright"
 grep -q "^License: Expat$" "$copyright" || fail "the copyright file gives no MIT (Expat) licence"
