@@ -25,7 +25,7 @@ xvfb=$!
 read -r -t 20 -u "$display_fd" number || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$number
 unset WAYLAND_DISPLAY
-# shellcheck source=../support/qt_own_dialogs.sh
+# shellcheck source=tests/support/qt_own_dialogs.sh
 source "$here/../support/qt_own_dialogs.sh"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 

@@ -10,7 +10,7 @@ editor=$1
 keep=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-xvfb= weston_pid= editor_pid=
+xvfb='' weston_pid='' editor_pid=''
 cleanup() {
   for pid in $editor_pid $weston_pid $xvfb; do
     kill "$pid" 2>/dev/null || true
@@ -31,7 +31,7 @@ retry() {
 
 export XDG_RUNTIME_DIR=$work/runtime XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
-# shellcheck source=../support/qt_own_dialogs.sh
+# shellcheck source=tests/support/qt_own_dialogs.sh
 source "$here/../support/qt_own_dialogs.sh"
 exec {display_fd}<> <(:)
 Xvfb -noreset -displayfd "$display_fd" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &

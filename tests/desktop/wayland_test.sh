@@ -14,7 +14,7 @@ editor=$1
 gui_tests=$2
 keep=${3:-}
 work=$(mktemp -d)
-weston_pid= editor_pid=
+weston_pid='' editor_pid=''
 cleanup() {
   for pid in $editor_pid $weston_pid; do
     kill "$pid" 2>/dev/null || true
@@ -32,7 +32,7 @@ fail() {
 export XDG_RUNTIME_DIR=$work/runtime XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
 unset DISPLAY
-# shellcheck source=../support/qt_own_dialogs.sh
+# shellcheck source=tests/support/qt_own_dialogs.sh
 source "$(dirname "$0")/../support/qt_own_dialogs.sh"
 socket=icondraw-wayland
 weston --backend=headless-backend.so --use-pixman --socket=$socket --width=800 --height=600 \
