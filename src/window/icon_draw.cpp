@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "platform/desktop_integration.h"
 #include "window/app_icon.h"
 #include "window/glyphs.h"
 #include "window/texts.h"
@@ -107,6 +108,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setWindowTitle(QString::fromUtf8(texts::kTitle));
   setWindowIcon(QIcon(QPixmap::fromImage(AppIconImage())));
   setFixedSize(kClientWidth, kClientHeight);
+  KeepFixedSize(this);
   // Qt widgets always paint double-buffered: nothing to switch on for flicker-free drawing.
 
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -133,6 +135,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setAcceptDrops(true);
   UpdateScrollRange();
   FormCreate();
+  DescribeForAssistiveTechnology();
 }
 
 void TIconDraw::CreateControls() {

@@ -94,6 +94,19 @@ TEST(Start, OpensTheFileNamedOnTheCommandLineWithItsFullPath) {
       ASSERT_EQ(CellOnScreen(run.screenshot, cx, cy), picture.pixel(cx, cy)) << cx << "," << cy;
 }
 
+// Qt's own texts are Hungarian from the start, before any dialog: the scroll bars' menus and the
+// error box's button come from Qt.
+TEST(Start, QtsOwnTextsAreHungarianFromTheStart) {
+  TemporaryFolder folder;
+  child_process::Program child = Child(ICONDRAW_START_PROBE_PATH, {}, folder, "offscreen");
+  child.environment.push_back({"ICONDRAW_PROBE_QT_TEXT", "1"});
+  child.environment.push_back({"LANGUAGE", "en"});  // whatever the system's language
+  child.environment.push_back({"LANG", "C.UTF-8"});
+  const child_process::Finished finished = child_process::Run(child);
+  ASSERT_EQ(finished.status, 0) << finished.err;
+  EXPECT_EQ(finished.out.substr(0, finished.out.find('\n')), "qt text: Görgetés itt");
+}
+
 // The name is resolved as the system resolves it: with "l" a link to "a/b", "l/../x.bmp" is
 // "a/x.bmp" (folding the text would make it "x.bmp").
 TEST(Start, ANameThroughALinkAndDotDotOpensTheFileTheSystemFinds) {

@@ -1,5 +1,7 @@
 #include "platform/controls/shape.h"
 
+#include "platform/accessibility/accessible_control.h"
+
 #include <QPainter>
 
 void TShape::SetPen(Colour colour, int width) {
@@ -12,6 +14,7 @@ void TShape::SetBrushColour(Colour colour) {
   brushColour_ = colour;
   brushClear_ = false;
   update();
+  AnnounceAccessibleChange(this);  // a swatch is read by its colour
 }
 
 void TShape::SetBrushClear() {
