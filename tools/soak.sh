@@ -79,6 +79,10 @@ while read -r file; do
   "$build/icondraw-convert" "$file" "$work/probe.ico" 2>/dev/null && corpus+=("$file")
 done < <(find fuzz/corpus tests/data/bmpsuite -type f \( -name '*.ico' -o -name '*.bmp' -o \
   -name '*.png' \) | sort)
+# The screen at each fault of the X part is kept here (PPM), with the editor's output.
+screens="$build/soak-faults"
+rm -rf "$screens"
+mkdir -p "$screens"
 start=$(date +%s)
 x_done=0 x_faults=0 x_peak=0 round=0
 while [ "$x_done" -lt "$x_events" ]; do
@@ -96,9 +100,14 @@ while [ "$x_done" -lt "$x_events" ]; do
     x_faults=$((x_faults + 1))
   else
     set +e
-    "$build/x_soak" "$window" "$editor" 20000 "$round" >"$work/x.log"
+    ICONDRAW_SOAK_SCREENS="$screens" "$build/x_soak" "$window" "$editor" 20000 "$round" \
+      >"$work/x.log"
     set -e
     grep 'fault after' "$work/x.log" | sed "s|^|round $round ($file): |" || true
+    if grep -q 'fault after' "$work/x.log"; then
+      cp "$work/editor.log" "$screens/editor-round-$round.log"
+      echo "x: round $round's screens and the editor's output are in $screens"
+    fi
     events=0 round_faults=1 peak=0
     read -r events round_faults peak < <(sed -n \
       's/^x_soak: \([0-9]*\) events, \([0-9]*\) faults, peak \([0-9]*\) kB$/\1 \2 \3/p' \
@@ -107,7 +116,10 @@ while [ "$x_done" -lt "$x_events" ]; do
     x_faults=$((x_faults + ${round_faults:-1}))
     [ "${peak:-0}" -gt "$x_peak" ] && x_peak=$peak
   fi
+  # A window that would ask before closing is not waited for.
   kill "$editor" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$editor" 2>/dev/null || true
   wait "$editor" 2>/dev/null || true
   editor=""
 done

@@ -38,6 +38,7 @@ static long peakKb;
 static int pointerX = 150, pointerY = 150;
 static unsigned held;  // bit b-1 for button b
 static uint64_t state = 1;
+static const char* seedText = "";
 
 static unsigned Random(unsigned below) {
   state = state * 6364136223846793005u + 1442695040888963407u;
@@ -47,8 +48,8 @@ static unsigned Random(unsigned below) {
 static XImage* Snapshot(void);
 static unsigned long At(XImage* image, int x, int y);
 
-// Reports a fault; the window as it is then goes to $ICONDRAW_SOAK_SCREENS/fault-N.ppm when that
-// folder is given.
+// Reports a fault; the window as it is then goes to $ICONDRAW_SOAK_SCREENS/fault-SEED-N.ppm
+// when that folder is given.
 static void Fault(const char* what) {
   ++faults;
   printf("x_soak: fault after %ld events: %s\n", events, what);
@@ -57,7 +58,7 @@ static void Fault(const char* what) {
   XImage* image = folder ? Snapshot() : NULL;
   if (!image) return;
   char path[4096];
-  snprintf(path, sizeof path, "%s/fault-%ld.ppm", folder, events);
+  snprintf(path, sizeof path, "%s/fault-%s-%ld.ppm", folder, seedText, events);
   if (FILE* out = fopen(path, "wb")) {
     fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
     for (int y = 0; y < image->height; ++y)
@@ -176,12 +177,12 @@ static void RandomEvent(void) {
     else
       Click(344, 24, 1);
   } else if (roll < 94) {
-    // Undo and Redo (Ctrl+Shift+Z) often, Copy, Paste and New (which replace the drawing) rarely.
+    // Undo and Redo often, Copy, Paste and New (which replace the drawing) rarely.
     const unsigned which = Random(20);
     if (which < 8)
       Chord(XK_z, 0);
     else if (which < 16)
-      Chord(XK_z, 1);
+      Chord(which < 14 ? XK_z : XK_y, which < 14);  // Redo: Ctrl+Shift+Z or Ctrl+Y
     else
       Chord(which < 18 ? XK_c : which < 19 ? XK_v : XK_n, 0);
   } else {
@@ -363,6 +364,7 @@ int main(int argc, char** argv) {
   window = (Window)strtoul(argv[1], NULL, 0);
   editor = (pid_t)atoi(argv[2]);
   const long wanted = atol(argv[3]);
+  seedText = argv[4];
   state = strtoull(argv[4], NULL, 0) * 2654435761u + 1;
   display = XOpenDisplay(NULL);
   int eventBase, errorBase, major, minor;

@@ -67,6 +67,7 @@ struct CommandKey {
 constexpr CommandKey kCommandKeys[] = {
     {Qt::Key_Z, Qt::ControlModifier, KeyEffect::Refreshes},
     {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, KeyEffect::Any},
+    {Qt::Key_Y, Qt::ControlModifier, KeyEffect::Any},
     {Qt::Key_N, Qt::ControlModifier, KeyEffect::Refreshes},
     {Qt::Key_C, Qt::ControlModifier, KeyEffect::Nothing},
     {Qt::Key_V, Qt::ControlModifier, KeyEffect::Refreshes},  // Nothing when no picture is held
