@@ -71,7 +71,8 @@ Xvfb -noreset -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log"
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY QT_QPA_PLATFORM=xcb
 # The files of the corpus that open (the converter reads them as Open does), so that no box
 # stands in front of the window at start.
 corpus=()
