@@ -29,8 +29,10 @@ const Raster& BlankSurface() {
 
 }  // namespace
 
+// The new surface is the blank one, sharing its pixels until the first stroke: the same
+// pixels, pen and brush as the grid drawn on a new white canvas, without drawing it again.
 void TIconDraw::DrawGrid() {
-  DrawGridLines(Image1->Canvas());
+  Image1->SetBitmap(BlankSurface());
 }
 
 void TIconDraw::BuildCellRects() {

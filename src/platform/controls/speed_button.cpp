@@ -37,26 +37,8 @@ Raster TSpeedButton::ShownGlyph() const {
 }
 
 void TSpeedButton::SetCaption(const QString& caption) {
-  caption_ = caption;
-  LayOutCaption();
+  caption_.SetText(caption);
   update();
-}
-
-void TSpeedButton::LayOutCaption() {
-  captionLayout_.setText(caption_);
-  captionLayout_.setFont(font());
-  captionLayout_.setCacheEnabled(true);
-  captionLayout_.beginLayout();
-  captionLayout_.createLine();
-  captionLayout_.endLayout();
-  // A one-line text box centres the font's height, not the line's (which is rounded).
-  captionHeight_ = QFontMetricsF(font()).height();
-  captionWidth_ = caption_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption_);
-}
-
-void TSpeedButton::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) LayOutCaption();
-  Control::changeEvent(event);
 }
 
 void TSpeedButton::mousePressEvent(QMouseEvent* event) {
@@ -104,7 +86,7 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     painter.fillRect(r.width() - 2, 1, 1, r.height() - 2, kShadow);
   }
 
-  const int textWidth = captionWidth_;
+  const int textWidth = caption_.Width(font());
   const int glyphWidth = shownImage_.width();
   const int groupWidth = glyphWidth + (textWidth > 0 ? kSpacing + textWidth : 0);
   const int offset = down_ ? 1 : 0;
@@ -113,11 +95,7 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     painter.drawImage(left, (r.height() - shownImage_.height()) / 2 + offset, shownImage_);
   if (textWidth > 0) {
     painter.setPen(palette().color(QPalette::ButtonText));
-    // Centred on the button's height and clipped to its advance, as a one-line text box is.
     const QRect textRect(left + glyphWidth + kSpacing, offset, textWidth, r.height());
-    painter.setClipRect(textRect);
-    captionLayout_.draw(
-        &painter,
-        QPointF(textRect.left(), textRect.top() + (textRect.height() - captionHeight_) / 2));
+    caption_.Draw(painter, textRect, Qt::AlignVCenter | Qt::AlignLeft);
   }
 }

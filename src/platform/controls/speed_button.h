@@ -4,9 +4,9 @@
 #pragma once
 
 #include <QImage>
-#include <QTextLayout>
 
 #include "picture/raster.h"
+#include "platform/controls/caption_layout.h"
 #include "platform/controls/control.h"
 
 class TSpeedButton : public Control {
@@ -20,7 +20,7 @@ class TSpeedButton : public Control {
   Raster ShownGlyph() const;
 
   void SetCaption(const QString& caption);
-  QString Caption() const { return caption_; }
+  QString Caption() const { return caption_.Text(); }
 
   bool IsDown() const { return down_; }
 
@@ -32,20 +32,12 @@ class TSpeedButton : public Control {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
-  void LayOutCaption();
-
   Raster glyph_;
   int glyphCount_ = 1;
   QImage shownImage_;  // the shown glyph, made once for every paint
-  QString caption_;
-  // The caption shaped and laid out once for the font (again when the font changes): a repaint
-  // only draws its glyphs.
-  QTextLayout captionLayout_;
-  int captionWidth_ = 0;
-  qreal captionHeight_ = 0;
+  CaptionLayout caption_;
   bool pressed_ = false;  // left button held since a press on the button
   bool down_ = false;     // drawn sunken: pressed and the pointer over the button
 };
