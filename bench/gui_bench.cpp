@@ -14,7 +14,7 @@
 #include <fstream>
 #include <vector>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/composition.h"
 #include "platform/controls/pointer_router.h"
 #include "platform/dialogs.h"
