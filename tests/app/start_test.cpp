@@ -252,11 +252,11 @@ class VirtualScreen {
   std::string display_;
 };
 
-// SIGINT, SIGTERM or SIGHUP while Save writes its temporary file, or right after the file is made
-// and before it is registered for removal, while the editor holds the signals (the editor held
-// there): the file is removed before the editor ends as the signal would, and the old icon
-// stays. On an X server the editor has threads besides the one that saves (the toolkit's), and
-// the system may give the signal to any of them.
+// On a file system that makes no unnamed files, SIGINT, SIGTERM or SIGHUP while Save writes its
+// temporary file, or right after the file is made and before it is registered for removal, while
+// the editor holds the signals (the editor held there): the file is removed before the editor ends
+// as the signal would, and the old icon stays. On an X server the editor has threads besides the
+// one that saves (the toolkit's), and the system may give the signal to any of them.
 TEST(Start, AnInterruptDuringSaveLeavesNoTemporaryFile) {
   const VirtualScreen screen(24);
   const struct {
@@ -277,6 +277,7 @@ TEST(Start, AnInterruptDuringSaveLeavesNoTemporaryFile) {
       child_process::Program probe = Child(ICONDRAW_START_PROBE_PATH, {"picture.bmp"}, folder,
                                            c.platform, onX ? screen.display() : "");
       probe.environment.emplace_back("ICONDRAW_PROBE_SAVE", folder / "saved.ico");
+      probe.environment.push_back(file_call_shim::NoUnnamedFiles());
       std::vector<std::string> duringTheWrite;
       const child_process::Finished finished =
           file_call_shim::RunHeld(probe, c.hold, 1, [&](pid_t child) {

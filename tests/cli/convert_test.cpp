@@ -553,11 +553,13 @@ TEST(ConvertExecutable, FlushThatFailsIsAWriteErrorAndKeepsTheOldFile) {
   EXPECT_EQ(conversion.folder.names(), (std::vector<std::string>{"in.ico", "link.ico", "out.ico"}));
 }
 
-// The converter is held in its write: its temporary file exists, owned and with its mode set.
-// It is never readable more widely than the 0600 target; a signal then ends the converter,
-// which removes it first. Also for a name of the longest length, whose temporary name is
-// shortened to the same length.
+// On a file system that makes no unnamed files, the converter is held in its write: its
+// temporary file exists, owned and with its mode set. It is never readable more widely than the
+// 0600 target; a signal then ends the converter, which removes it first. Also for a name of the
+// longest length, whose temporary name is shortened to the same length.
 TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
+  Launch namedTemporaries;
+  namedTemporaries.environment.push_back(file_call_shim::NoUnnamedFiles());
   for (const std::string& outputName : {std::string("out.ico"), std::string("out.bmp"),
                                         std::string("out.png"), std::string(251, 'o') + ".ico"}) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -565,7 +567,7 @@ TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
       std::vector<std::string> duringTheWrite;
       mode_t temporaryMode = 0;
       const Result result = converter_runs::RunHeld(
-          {conversion.input, conversion.output}, "hold", 1, {}, [&](pid_t child) {
+          {conversion.input, conversion.output}, "hold", 1, namedTemporaries, [&](pid_t child) {
             duringTheWrite = conversion.folder.names();
             for (const std::string& name : duringTheWrite) {
               struct stat s {};
@@ -820,10 +822,13 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
   for (const std::string& name : expectedNames)
     EXPECT_EQ(ReadBytes(batch.outFile(name)), old) << name;
 
+  // Temporary files named from the start, as on a file system without unnamed files.
+  Launch namedTemporaries;
+  namedTemporaries.environment.push_back(file_call_shim::NoUnnamedFiles());
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     resetOutputs();
     std::size_t temporaries = 0;
-    result = converter_runs::RunHeld(args, "hold", 3, {}, [&](pid_t child) {
+    result = converter_runs::RunHeld(args, "hold", 3, namedTemporaries, [&](pid_t child) {
       for (const std::string& name : batch.outNames())
         temporaries += name.starts_with(".in") && name.ends_with(".tmp");
       ::kill(child, signal);
@@ -839,7 +844,7 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
   // renamed): the first two groups are written, the third group's temporary files are removed.
   resetOutputs();
   std::size_t temporaries = 0;
-  Launch groupsOf64;
+  Launch groupsOf64 = namedTemporaries;
   groupsOf64.prepare = [] {
     const rlimit limit{72, 72};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
