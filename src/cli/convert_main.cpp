@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -28,9 +29,30 @@ class StandardStreams : public ConsoleOutput {
   bool errorIsTerminal() const override { return ::isatty(STDERR_FILENO) == 1; }
 };
 
+// The run-time ends the program through std::terminate when it cannot even make the exception
+// for a failed allocation (its reserve for them could not be taken at start, or is used up):
+// memory ran out all the same. Any other exception that escapes ends the program as it would.
+[[noreturn]] void OnTerminate() {
+  if (std::current_exception()) {
+    try {
+      throw;  // the exception itself again, without making a copy of it
+    } catch (const std::bad_alloc&) {
+    } catch (...) {
+      std::abort();
+    }
+  }
+  StandardStreams console;
+  {
+    ErrorLines lines(console);
+    WriteErrorLine(lines, {kOutOfResources, {}, {}});
+  }
+  ::_exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_terminate(OnTerminate);
   IgnoreFileSizeLimitSignal();
   RemoveUnfinishedFilesOnInterrupt();
   StandardStreams console;
