@@ -49,10 +49,14 @@ class StandardStreams : public ConsoleOutput {
   ::_exit(1);
 }
 
+// Installed before the program's own static objects are made, some of which take memory.
+__attribute__((constructor(101))) void InstallTerminateHandler() {
+  std::set_terminate(OnTerminate);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::set_terminate(OnTerminate);
   IgnoreFileSizeLimitSignal();
   RemoveUnfinishedFilesOnInterrupt();
   StandardStreams console;

@@ -15,7 +15,8 @@ class KeptFailure {
   // Keeps `message`. The path it ends with is kept as "the input's" or "the output's" when it is
   // one of them (both outlive the failure), otherwise copied as far as the storage goes, as is a
   // long message text. Takes no memory.
-  void keep(const FailureMessage& message, std::string_view input, const NameParts& output) noexcept;
+  void keep(const FailureMessage& message, std::string_view input,
+            const NameParts& output) noexcept;
 
   bool failed() const { return failed_; }
 
