@@ -363,4 +363,50 @@ TEST(ConvertBatchUnderLimits, AThousandInputsOutOfMemoryEachGetTheirMessage) {
   EXPECT_GT(named, 0) << "no limit let the batch begin";
 }
 
+// An enlarging batch (--scale 32 --to bmp: 3 MB an output) of 40 inputs, all in one group:
+// each output goes to its temporary file as it is made, so the batch's peak resident memory is
+// within 1.2 × that of a batch of one, and under the least address space in which a batch of
+// one converts (and 256 kB more, for the names), every input is converted.
+TEST(ConvertBatchUnderLimits, AnEnlargingBatchTakesOneConversionsMemory) {
+  TemporaryFolder folder;
+  const std::string out = folder / "out";
+  std::filesystem::create_directory(out);
+  const Bytes bitmap = converter_runs::BitmapOf(converter_runs::PaletteDrawing(clWhite));
+  std::vector<std::string> args = {"--scale", "32", "--to", "bmp", "--out-dir", out};
+  for (int i = 0; i < 40; ++i) {
+    const std::string input = folder / ("in" + std::to_string(i) + ".bmp");
+    WriteBytes(input, bitmap);
+    args.push_back(input);
+  }
+  const std::vector<std::string> one(args.begin(), args.begin() + 7);
+  const auto clear = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      std::filesystem::remove(entry.path());
+  };
+  const auto convertedCount = [&] {
+    int converted = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      converted += std::filesystem::file_size(entry.path()) == 1024 * 1024 * 3 + 54;
+    return converted;
+  };
+
+  clear();
+  const Result single = RunExecutable(one);
+  ASSERT_EQ(single.status, 0) << single.err;
+  ASSERT_EQ(convertedCount(), 1);
+  clear();
+  const Result batch = RunExecutable(args);
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(convertedCount(), 40);
+  EXPECT_LE(batch.peakResidentKb, single.peakResidentKb * 12 / 10)
+      << "one input: " << single.peakResidentKb << " kB";
+
+  if (kAddressSanitizer) return;  // its shadow memory takes more address space than any limit
+  const rlim_t enoughForOne = LeastAddressSpaceThat(one, Succeeded, 64 << 10, clear);
+  clear();
+  const Result limited = RunExecutable(args, WithLimit(RLIMIT_AS, enoughForOne + (256 << 10)));
+  EXPECT_EQ(limited.status, 0) << "under " << enoughForOne << " + 256 kB:\n" << limited.err;
+  EXPECT_EQ(convertedCount(), 40);
+}
+
 }  // namespace
