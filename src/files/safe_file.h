@@ -12,9 +12,9 @@
 // final file; unnamed until its rename where the file system allows it, temporary_file.h), are
 // flushed to disk and the temporary file is renamed over the target; then the folder is flushed,
 // so that the new name is on the disk too (a folder that can be written but not read cannot be
-// flushed, and is not). An
-// existing target keeps its owner, group and mode; a new file gets the mode the umask gives. A
-// symbolic link is followed to the file it names (a dangling link creates that file); a link
+// flushed, and is not). An existing target keeps its owner, group and mode; a new file gets the
+// mode the umask gives. A symbolic link is followed to the file it names (a dangling link
+// creates that file); a link
 // loop, a link the system refuses to follow or one that leads past the system's limit on a
 // path's length is "Cannot create file". On any failure the target is untouched and nothing new
 // is left.
