@@ -19,6 +19,7 @@
 #include "codecs/icon/icon_writer.h"
 #include "picture/colour.h"
 #include "picture/composition.h"
+#include "pipeline/picture_bytes.h"
 #include "support/child_process.h"
 #include "support/file_builders.h"
 #include "support/rgba_picture.h"
@@ -446,3 +447,46 @@ TEST(ReadPictureForOpen, MemoryThatRunsOutIsNeverCalledADamagedFile) {
 }
 
 }  // namespace
+
+// A picture's bytes are read as a file of their format is opened: the same picture, the same
+// icon, the same error.
+TEST(ReadPictureBytes, GivesWhatOpenGivesForAFileOfTheFormat) {
+  TemporaryFolder folder;
+  const Raster drawing = PaletteDrawing(clWhite);
+  const struct {
+    const char* name;
+    PictureFormat format;
+    Bytes bytes;
+  } cases[] = {
+      {"a.ico", PictureFormat::ico, SavedFile(drawing, clWhite)},
+      {"b.bmp", PictureFormat::bmp, Bitmap24(64, 48, false, Gradient)},
+      {"c.bmp", PictureFormat::bmp, Bitmap24(8, 8, true, Gradient)},
+      {"d.png", PictureFormat::png,
+       rgba_picture::PngOf(rgba_picture::Made(64, 64,
+                                              [](int x, int y) {
+                                                return rgba_picture::Rgba{
+                                                    std::uint8_t(x * 3), std::uint8_t(y * 3), 9,
+                                                    std::uint8_t(x < 32 ? 255 : 0)};
+                                              }))},
+      {"e.bmp", PictureFormat::bmp, Bytes{'B', 'M', 1, 2}},
+      {"f.png", PictureFormat::png, Bytes{0x89, 'P', 'N', 'G'}},
+      {"g.ico", PictureFormat::ico, Bytes{0, 0, 1, 0, 1}},
+  };
+  const auto outcome = [](const std::function<OpenedPicture()>& read) {
+    try {
+      return std::pair(std::optional(read()), std::string());
+    } catch (const FileError& e) {
+      return std::pair(std::optional<OpenedPicture>(), std::string(e.what()));
+    }
+  };
+  for (const auto& c : cases) {
+    WriteBytes(folder / c.name, c.bytes);
+    const auto opened = outcome([&] { return ReadPictureForOpen(folder / c.name, clTeal); });
+    const auto pasted = outcome([&] { return ReadPictureBytes(c.bytes, c.format, clTeal); });
+    EXPECT_EQ(pasted.second, opened.second) << c.name;
+    ASSERT_EQ(pasted.first.has_value(), opened.first.has_value()) << c.name;
+    if (!opened.first) continue;
+    EXPECT_TRUE(SamePixels(pasted.first->picture, opened.first->picture)) << c.name;
+    EXPECT_EQ(pasted.first->icon.isValid(), opened.first->icon.isValid()) << c.name;
+  }
+}
