@@ -368,6 +368,9 @@ TEST(ConvertBatchUnderLimits, AThousandInputsOutOfMemoryEachGetTheirMessage) {
 // within 1.2 × that of a batch of one, and under the least address space in which a batch of
 // one converts (and 256 kB more, for the names), every input is converted.
 TEST(ConvertBatchUnderLimits, AnEnlargingBatchTakesOneConversionsMemory) {
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in its quarantine, resident, and its "
+                    "shadow memory takes more address space than any limit";
   TemporaryFolder folder;
   const std::string out = folder / "out";
   std::filesystem::create_directory(out);
@@ -401,7 +404,6 @@ TEST(ConvertBatchUnderLimits, AnEnlargingBatchTakesOneConversionsMemory) {
   EXPECT_LE(batch.peakResidentKb, single.peakResidentKb * 12 / 10)
       << "one input: " << single.peakResidentKb << " kB";
 
-  if (kAddressSanitizer) return;  // its shadow memory takes more address space than any limit
   const rlim_t enoughForOne = LeastAddressSpaceThat(one, Succeeded, 64 << 10, clear);
   clear();
   const Result limited = RunExecutable(args, WithLimit(RLIMIT_AS, enoughForOne + (256 << 10)));

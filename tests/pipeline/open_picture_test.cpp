@@ -404,6 +404,9 @@ rlim_t AddressSpaceInUse() {
 // system resources", never that the file is not valid; with enough, both are read. (The
 // converter's test of address-space limits covers the whole program the same way.)
 TEST(ReadPictureForOpen, MemoryThatRunsOutIsNeverCalledADamagedFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own allocator and shadow memory take the address space";
+#endif
   TemporaryFolder folder;
   const auto pixel = [](int x, int y) {
     return rgba_picture::Rgba{std::uint8_t(x * 5), std::uint8_t(y * 3), 9,
