@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qgetenv("QT_SCALE_FACTOR").isEmpty()) qputenv("QT_SCALE_FACTOR", "2");
+  // Qt's own file dialog whatever platform theme the desktop has: the tests read and answer it.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   QApplication app(argc, argv);
   InstallPointerRouter();
   ::testing::InitGoogleTest(&argc, argv);

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "platform/controls/toolkit_image.h"
+#include "platform/desktop_integration.h"
 #include "window/app_icon.h"
 #include "window/glyphs.h"
 #include "window/texts.h"
@@ -108,6 +109,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setWindowTitle(QString::fromUtf8(texts::kTitle));
   setWindowIcon(QIcon(QPixmap::fromImage(AppIconImage())));
   setFixedSize(kClientWidth, kClientHeight);
+  KeepFixedSize(this);
   // Qt widgets always paint double-buffered: nothing to switch on for flicker-free drawing.
 
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -134,6 +136,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setAcceptDrops(true);
   UpdateScrollRange();
   FormCreate();
+  DescribeForAssistiveTechnology();
 }
 
 void TIconDraw::CreateControls() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "picture/cell_geometry.h"
 #include "picture/colour.h"
@@ -173,6 +174,11 @@ class TIconDraw : public QWidget {
   // Copy and Paste of the drawing as a picture (src/window/clipboard.cpp)
   void CopyDrawing();
   void PasteDrawing();
+
+  // What assistive technology reads (src/window/accessibility.cpp)
+  void DescribeForAssistiveTechnology();
+  void AnnounceToolChoice();
+  std::array<std::pair<TSpeedButton*, Tool>, 7> ToolButtons() const;
 
   // Opening icons and bitmaps (src/window/open.cpp)
   void BuOpenClick();

@@ -1,5 +1,5 @@
-// The window's own texts: its title, captions, hints, status line and file filters. (The
-// messages of the error box belong to the layers that throw them.)
+// The window's own texts: its title, captions, hints, status line, file filters and the messages
+// of Paste. (The other messages of the error box belong to the layers that throw them.)
 #pragma once
 
 namespace texts {
@@ -39,6 +39,12 @@ constexpr const char* kDrawingCaption = "BMP";
 constexpr const char* kMaskCaption = "Maszk";
 constexpr const char* kIconCaption = "Ikon";
 constexpr const char* kPreviousCaption = "Előző";
+
+// The error box's texts of Paste. The clipboard's owner (another program) did not answer within
+// the toolkit's wait, or answered only in part.
+constexpr const char* kClipboardDidNotAnswer = "A vágólap nem válaszolt";
+// A picture in a format read by the toolkit, larger than the drawing is ever fitted from.
+constexpr const char* kPictureTooLarge = "Picture is larger than 1024 x 1024 pixels";
 
 constexpr const char* kSaveFilter = "Ikonok (*.ico)|*.ico|Minden fájl (*.*)|*.*";
 constexpr const char* kOpenFilter =

@@ -26,6 +26,8 @@ start_editor() {
   # No state from the user: settings and the dialog's scratch folder live in $work.
   mkdir -m 700 "$work/runtime"
   DISPLAY=":$(head -n1 "$work/display")"
+  # shellcheck source=tests/support/qt_own_dialogs.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/../support/qt_own_dialogs.sh"
   export DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" \
     XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work"
   "$@" >"$work/app.log" 2>&1 &
