@@ -43,9 +43,7 @@ void TIconDraw::PasteDrawing() {
   std::optional<Raster> picture = ReadClipboardPicture(state_.TransparentColor);
   if (!picture) return;
   PushUndo();
-  ClearDrawing();
-  ImTrans->SetBitmap(std::move(*picture));
-  CopyScratchIntoCells();
+  PutPictureInCells(std::move(*picture));
   UpdatePreview();
   BuildIcon();
 }

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "platform/controls/toolkit_image.h"
 #include "platform/desktop_integration.h"
 #include "window/app_icon.h"
 #include "window/glyphs.h"

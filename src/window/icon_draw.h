@@ -124,6 +124,7 @@ class TIconDraw : public QWidget {
   void Image1MouseMove(ShiftState Shift, int X, int Y);
   void Image1MouseUp(MouseButton Button, ShiftState Shift, int X, int Y);
   void ClearDrawing();
+  void ShowInCells(const Raster& picture);
   void BuNewClick();
   void PaintCellAt(int X, int Y);
   void PaintCellsMarked(const Raster& marks, Colour mark);
@@ -182,7 +183,7 @@ class TIconDraw : public QWidget {
   // Opening icons and bitmaps (src/window/open.cpp)
   void BuOpenClick();
   void OpenPicture(const std::string& path);
-  void CopyScratchIntoCells();
+  void PutPictureInCells(Raster picture);
 
   EditorState state_;
   QScrollArea* scroller_ = nullptr;

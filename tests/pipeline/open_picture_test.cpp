@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "picture/colour.h"
 #include "picture/composition.h"
 #include "pipeline/picture_bytes.h"
+#include "support/child_process.h"
 #include "support/file_builders.h"
 #include "support/rgba_picture.h"
 #include "support/temporary_folder.h"
@@ -383,6 +388,65 @@ TEST(LoadFiles, RealFilesAreReadAndThoseThatCannotBeOpenedReported) {
   const std::string fiveBytes = folder / "short.ico";
   WriteBytes(fiveBytes, {0, 0, 1, 0, 1});
   EXPECT_EQ(messageOf([&] { LoadIconFile(fiveBytes); }), "Stream read error");
+}
+
+// The size of the process's address space now, in bytes.
+rlim_t AddressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+// A PNG picture and an icon whose image is a PNG, read for Open in a child process whose address
+// space may grow by 0 to 512 kB past what it uses, page by page. Wherever memory runs out (the
+// picture's rows, libpng's own structures and buffers, zlib's state) the failure is "Out of
+// system resources", never that the file is not valid; with enough, both are read. (The
+// converter's test of address-space limits covers the whole program the same way.)
+TEST(ReadPictureForOpen, MemoryThatRunsOutIsNeverCalledADamagedFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own allocator and shadow memory take the address space";
+#endif
+  TemporaryFolder folder;
+  const auto pixel = [](int x, int y) {
+    return rgba_picture::Rgba{std::uint8_t(x * 5), std::uint8_t(y * 3), 9,
+                              std::uint8_t(x % 7 == 0 ? 0 : 255)};
+  };
+  const std::string png = folder / "picture.png";
+  WriteBytes(png, rgba_picture::PngOf(rgba_picture::Made(96, 96, pixel)));
+  const std::string icon = folder / "icon.ico";
+  WriteBytes(icon, file_builders::BuildIco({file_builders::Entry(
+                       rgba_picture::PngOf(rgba_picture::Made(96, 96, pixel)), 0, 96)}));
+  for (const std::string& path : {png, icon}) {
+    std::set<std::string> messages;
+    for (rlim_t extra = 0; extra <= (512 << 10); extra += 4096) {
+      messages.insert(child_process::RunInChild([&] {
+        // The heap grows by what is asked, no more, so that each allocation in turn is the one
+        // that meets the limit.
+        ::mallopt(M_TOP_PAD, 0);
+        ::mallopt(M_MMAP_THRESHOLD, 256 << 10);
+        ReadPictureForOpen(path, clWhite);  // the code and the heap as a second read finds them
+        ::malloc_trim(0);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        const rlim_t unlimited = limit.rlim_cur;
+        limit.rlim_cur = AddressSpaceInUse() + extra;
+        ::setrlimit(RLIMIT_AS, &limit);
+        char outcome[128] = "read";  // taking no memory while the limit holds
+        try {
+          ReadPictureForOpen(path, clWhite);
+        } catch (const std::exception& error) {
+          const std::string_view text = MessageOf(error).text;
+          text.copy(outcome, std::min(text.size(), sizeof outcome - 1));
+          outcome[std::min(text.size(), sizeof outcome - 1)] = '\0';
+        }
+        limit.rlim_cur = unlimited;
+        ::setrlimit(RLIMIT_AS, &limit);
+        return std::string(outcome);
+      }));
+    }
+    EXPECT_EQ(messages, (std::set<std::string>{kOutOfResources, "read"})) << path;
+  }
 }
 
 }  // namespace

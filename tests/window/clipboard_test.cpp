@@ -336,6 +336,10 @@ TEST_F(Clipboard, APictureClaimingAHugeSizeCostsNoMoreMemoryThanASmallOne) {
   }
   Offer("image/bmp", Bitmap(32, 32));
   Paste();
+  // Another picture in the cells first, so that the 32 × 32 one changes the drawing as each
+  // claiming one does: a paste of the picture the cells already hold writes nothing.
+  Offer(cases[0].type, cases[0].bytes);
+  Paste();
   const std::uint64_t small = AllocatedWhilePasting("image/bmp", Bitmap(32, 32));
   ASSERT_GT(small, 0u);
   for (const auto& c : cases) {

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include "platform/controls/toolkit_image.h"
+
 void TShape::SetPen(Colour colour, int width) {
   penColour_ = colour;
   penWidth_ = width;
