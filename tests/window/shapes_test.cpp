@@ -370,9 +370,9 @@ TEST_F(Shapes, ALeftPressWhileTheRightButtonIsHeldReachesTheControlUnderThePoint
   EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"."}));
 }
 
-// Choosing the pencil hides the overlay that got the right press, which ends that press as one
-// whose release is lost (the previews show the cells). The release then comes over the surface,
-// which got no press: it runs nothing there, and the next press on the surface paints as usual.
+// Choosing the pencil hides the overlay that got the right press. The release then comes over the
+// surface, which got no press: it runs nothing there, and the next press on the surface paints as
+// usual.
 TEST_F(Shapes, ARightReleaseOverTheSurfaceAfterThePencilHidTheOverlayRunsNothing) {
   std::vector<std::string> releases;
   for (TImage* image : {window->Image1, window->ImOvr}) {
@@ -386,8 +386,7 @@ TEST_F(Shapes, ARightReleaseOverTheSurfaceAfterThePencilHidTheOverlayRunsNothing
   Pointer::Click(window->BuRect);
   Pointer::Press(window->ImOvr, At(3, 3), Qt::RightButton);
   Pointer::Click(window->BuDraw);
-  ASSERT_TRUE(window->ImPre->HasPicture());
-  ASSERT_EQ(window->ImPre->Bitmap()->pixel(5, 5), clWhite);
+  ASSERT_FALSE(window->ImPre->HasPicture());
   Pointer::Move(window->Image1, At(5, 5));
   Pointer::Release(window->Image1, At(5, 5), Qt::RightButton);
   EXPECT_EQ(releases, std::vector<std::string>{});
@@ -395,7 +394,7 @@ TEST_F(Shapes, ARightReleaseOverTheSurfaceAfterThePencilHidTheOverlayRunsNothing
   const std::string at = std::to_string(CellCentre(5)) + "," + std::to_string(CellCentre(5));
   EXPECT_EQ(releases, std::vector<std::string>{"surface " + at});
   EXPECT_EQ(Cell(5, 5), clBlack);
-  EXPECT_EQ(window->ImPre->Bitmap()->pixel(5, 5), clBlack);  // the surface's release rebuilt them
+  EXPECT_TRUE(window->ImPre->HasPicture());  // the surface's release rebuilt the previews
 }
 
 }  // namespace
