@@ -71,30 +71,6 @@ TEST_F(LostRelease, TheGestureEndsCancelledForEveryTool) {
   }
 }
 
-// A right or middle press paints at once with the pencil and the paint can, and captures nothing;
-// its release, which would show the change in the previews, is lost all the same: the previews
-// show the cells.
-TEST_F(LostRelease, APaintingPressOfAnotherButtonEndsWithThePreviewsShowingTheCells) {
-  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-    for (const Tool tool : {Tool::Pencil, Tool::Fill}) {
-      for (const WindowLoss loss : WindowLosses::Available()) {
-        SCOPED_TRACE(::testing::Message()
-                     << "button " << button << ", " << tool << ", " << NameOf(loss));
-        Pointer::Click(window->BuNew);
-        Pointer::Click(ToolButtonOf(*window, tool));
-        QWidget* pad = tool == Tool::Pencil ? static_cast<QWidget*>(window->Image1) : window->ImOvr;
-        Pointer::Press(pad, At(3, 3), button);
-        ASSERT_EQ(Cell(3, 3), clBlack);
-        LoseAndRestore(loss);
-        for (int cy = 0; cy < 32; ++cy)
-          for (int cx = 0; cx < 32; ++cx)
-            ASSERT_EQ(window->ImPre->Bitmap()->pixel(cx, cy), Cell(cx, cy)) << cx << "," << cy;
-        Pointer::Release(pad, At(3, 3), button);
-      }
-    }
-  }
-}
-
 // The button's face as painted: sunken shows the shadow colour on its top-left edge, raised the
 // highlight.
 bool DrawnSunken(TSpeedButton* button) {

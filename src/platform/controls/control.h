@@ -12,7 +12,6 @@
 //   control each held button was pressed on.
 // - A capture whose window loses the pointer before the release ends as a cancelled gesture:
 //   LoseCapture (and OnCaptureLost) instead of the release; the rest of that drag runs nothing.
-//   So does a press of another button held here, which captures nothing.
 // - Positions are floored to whole pixels, the same way for choosing the control and for its
 //   handlers.
 // - Without that capture every press, move and release goes to the control under the pointer,
@@ -55,11 +54,11 @@ class Control : public QWidget {
   MouseMoveHandler OnMouseMove;
   MouseButtonHandler OnMouseUp;
   ClickHandler OnClick;
-  // The gesture ended without its release: the window lost the pointer (hidden, minimised,
-  // unmapped, deactivated) while a button pressed here was held. No release follows.
+  // The capture ended without its release: the window lost the pointer (hidden, minimised,
+  // unmapped, deactivated) during a left drag. No release follows.
   ClickHandler OnCaptureLost;
 
-  // Ends the gesture of a press here whose release will never come; called by the router.
+  // Ends the gesture of a left press here whose release will never come; called by the router.
   // Runs OnCaptureLost.
   virtual void LoseCapture();
 

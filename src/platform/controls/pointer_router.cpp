@@ -47,8 +47,7 @@ QWidget* TopLevelOf(const QWindow* window) {
 // When the window loses the pointer while buttons are held (hidden, minimised, unmapped,
 // deactivated, Qt's grab taken away, the pointer seen in another window, or a button found up
 // or pressed again without its release), their releases will never come: every held button is
-// forgotten at once, and each control one of them was pressed on ends its gesture through
-// Control::LoseCapture.
+// forgotten at once, and a capturing control ends its gesture through Control::LoseCapture.
 class PointerRouter : public QObject {
  public:
   static PointerRouter* instance() { return instance_; }
@@ -163,16 +162,11 @@ class PointerRouter : public QObject {
     }
   }
 
-  // Each control a held button was pressed on ends its gesture, once: a right or middle press
-  // paints with the pencil and the paint can as a left one does, and waits for its release too.
   void loseButtons() {
-    const std::array<QPointer<QWidget>, 3> lost = std::exchange(pressedOn_, {});
+    const QPointer<QWidget> lost = capture();
+    pressedOn_ = {};
     decision_.reset();
-    for (std::size_t i = 0; i < lost.size(); ++i) {
-      const bool seen = std::find(lost.begin(), lost.begin() + i, lost[i]) != lost.begin() + i;
-      if (auto* control = qobject_cast<Control*>(lost[i].data()); control && !seen)
-        control->LoseCapture();
-    }
+    if (auto* control = qobject_cast<Control*>(lost.data())) control->LoseCapture();
   }
 
   bool decide(const QWindow* window, const QMouseEvent* event, int serial) {
