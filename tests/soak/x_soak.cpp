@@ -1,11 +1,11 @@
 // The X part of the long soak (tools/soak.sh): random real input through the X server's test
 // extension into the running editor, in bursts. After each burst every button is released, the
 // window's boxes and menus closed with Escape, and then, read back from the screen:
-//   - the grid: black lines every 8 pixels and one colour inside each cell;
-//   - the drawing at actual size (the "BMP" preview) equals the cells of the grid;
 //   - the window answers: a click on a palette swatch shows its colour as the paint colour;
 //   - the drawing equals a model's: after New, the pencil and a few cells painted in palette
 //     colours, the last few of them undone, the grid shows exactly those cells on white;
+//   - then the grid has black lines every 8 pixels and one colour inside each cell, and the
+//     drawing at actual size (the "BMP" preview) equals its cells;
 //   - the editor's process is alive; its peak resident memory is read from /proc.
 // Usage: x_soak WINDOW PID EVENTS SEED. Prints one line per fault and a summary line
 // "x_soak: EVENTS events, FAULTS faults, peak KB kB"; exits 1 when a fault was seen.
@@ -328,8 +328,6 @@ static int CheckAfterBurst(void) {
     Fault("the editor is gone");
     return 0;
   }
-  const char* broken = WaitForScreen(ScreenRule);
-  if (broken) Fault(broken);
   // The window answers: a swatch of another colour than the paint's becomes the paint colour.
   XImage* image = Snapshot();
   if (!image) {
@@ -347,10 +345,15 @@ static int CheckAfterBurst(void) {
   XDestroyImage(image);
   Click(sx, sy, 1);
   XFlush(display);
-  broken = WaitForScreen(PaintShowsWanted);
+  const char* broken = WaitForScreen(PaintShowsWanted);
   if (broken) Fault(broken);
+  // A right or middle press released away from the drawing leaves the previews as they were
+  // until the next operation that refreshes them: they are compared after the model's drawing,
+  // whose left clicks refresh them.
   DrawModel();
   broken = WaitForScreen(GridShowsModel);
+  if (broken) Fault(broken);
+  broken = WaitForScreen(ScreenRule);
   if (broken) Fault(broken);
   ReadPeak();
   return 1;
