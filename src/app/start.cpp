@@ -63,7 +63,10 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   IconDraw.show();
   // Once the loop runs, so that an error box stands over the shown window.
   QTimer::singleShot(0, &IconDraw, [&] {
-    if (request.file) RunGuarded([&] { IconDraw.OpenFileAtStart(*request.file); });
+    if (request.file)
+      RunGuarded([&] { IconDraw.OpenFileAtStart(*request.file); });
+    else
+      RunGuarded([&] { IconDraw.OfferRecovery(); });
     if (started) started(IconDraw);
   });
   return application.exec();

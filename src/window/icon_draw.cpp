@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "files/recovery_writer.h"
 #include "window/app_icon.h"
 #include "window/glyphs.h"
 #include "window/texts.h"
@@ -133,6 +134,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setAcceptDrops(true);
   UpdateScrollRange();
   FormCreate();
+  WireRecovery();
 }
 
 void TIconDraw::CreateControls() {
@@ -272,4 +274,5 @@ void TIconDraw::FormCreate() {
   BuildFillRects();
   state_.TransparentColor = clWhite;
   ImTool->SetBitmap(BuDraw->ShownGlyph());
+  StartUnmodified();
 }

@@ -5,11 +5,14 @@
 
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "picture/cell_geometry.h"
 #include "picture/colour.h"
+#include "picture/undo_history.h"
 #include "platform/controls/control.h"
 #include "platform/controls/image.h"
 #include "platform/controls/label.h"
@@ -20,6 +23,9 @@
 #include "window/tools.h"
 
 class QScrollArea;
+class QTimer;
+class RecoveryWriter;
+struct RecoveryRecord;
 
 // What outlives a handler: it lives as long as the window.
 struct EditorState {
@@ -36,6 +42,7 @@ struct EditorState {
 class TIconDraw : public QWidget {
  public:
   explicit TIconDraw(QWidget* parent = nullptr);
+  ~TIconDraw() override;
 
   const EditorState& State() const { return state_; }
   // Opens a file named on the command line as Open does after its dialog (a failure throws the
@@ -45,6 +52,16 @@ class TIconDraw : public QWidget {
   // The scrolled client area that holds the controls.
   QWidget* ClientArea() const { return client_; }
   QScrollArea* Scroller() const { return scroller_; }
+
+  // Whether Save would now write anything other than it wrote last, or than the last Open or the
+  // start gave (src/window/unsaved.cpp).
+  bool IsModified() const;
+  // At start without a file: offers the drawing a dead run left behind, if there is one
+  // (src/window/recovery.cpp).
+  void OfferRecovery();
+  // Returns once the recovery file is as the last finished operation left the drawing; its path
+  // (empty while the run keeps none).
+  std::string SettledRecoveryFile();
 
   // Controls, in creation order.
   TShape* ShPalet;
@@ -108,6 +125,8 @@ class TIconDraw : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The question before a modified drawing is closed (src/window/unsaved.cpp)
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // Start-up and main window (src/window/icon_draw.cpp)
@@ -157,6 +176,8 @@ class TIconDraw : public QWidget {
   // Undo history (src/window/undo.cpp)
   void PushUndo();
   void BuUndoClick();
+  void RedoStep();
+  void ShowHistory();
   void ShowPreviousThumb();
 
   // Preview, mask and icon composition (src/window/previews.cpp)
@@ -178,7 +199,28 @@ class TIconDraw : public QWidget {
   void OpenPicture(const std::string& path);
   void CopyScratchIntoCells();
 
+  // Unsaved changes and the question before closing (src/window/unsaved.cpp)
+  void StartUnmodified();
+  std::vector<std::uint8_t> SavedBytesNow() const;
+  void MarkUnmodified(std::string origin);
+  bool MayClose();
+  void WireSessionManager();
+
+  // The recovery file of an unsaved drawing (src/window/recovery.cpp)
+  void WireRecovery();
+  void ScheduleRecovery();
+  void KeepForRecovery();
+  void RestoreDrawing(const RecoveryRecord& record);
+
   EditorState state_;
+  UndoHistory history_;
+  // What Save would have written at the start, the last successful Save or Open.
+  std::vector<std::uint8_t> baseline_;
+  std::string origin_;          // the file of that Save or Open, empty for a new drawing
+  bool closeAnswered_ = false;  // the user has said the drawing may go
+  bool asking_ = false;         // the close question is open
+  std::unique_ptr<RecoveryWriter> recovery_;
+  QTimer* recoveryTimer_ = nullptr;
   QScrollArea* scroller_ = nullptr;
   QWidget* client_ = nullptr;
 };

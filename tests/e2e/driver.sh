@@ -23,11 +23,13 @@ start_editor() {
     >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   retry test -s "$work/display" || fail "Xvfb did not start"
-  # No state from the user: settings and the dialog's scratch folder live in $work.
+  # No state from the user: settings, recovery files and the dialog's scratch folder live in
+  # $work.
   mkdir -m 700 "$work/runtime"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" \
-    XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work"
+    XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work" \
+    XDG_STATE_HOME="$work/state"
   "$@" >"$work/app.log" 2>&1 &
   app=$!
   retry xdotool search --name "Ikon-szerkeszt" || fail "the window did not appear"

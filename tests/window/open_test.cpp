@@ -167,23 +167,28 @@ TEST_F(Open, ThePaintColourPickedOnASwatchSurvivesTheCopyIntoTheCells) {
   EXPECT_EQ(Cell(3, 3), clRed);
 }
 
-TEST_F(Open, StoresNoUndoStateAndUndoRestoresTheLastOneStoredBeforeIt) {
+TEST_F(Open, StoresTheDrawingItReplacesForUndo) {
   TemporaryFolder folder;
   WriteBytes(folder / "picture.bmp", EncodeBitmap24(Gradient(32, 32)));
   PaintCell(*window, 1, 1);
   const Raster withOneCell = *window->Image1->Bitmap();
   PaintCell(*window, 2, 2);  // stores the drawing with one cell
+  const Raster withTwoCells = *window->Image1->Bitmap();
   const Seen beforeOpen(*window);
   nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "picture.bmp"), 2};
   Pointer::Click(window->BuOpen);
   ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
   EXPECT_EQ(Changes(beforeOpen, Seen(*window)),
-            (std::vector<std::string>{"surface", "preview", "mask", "colours", "icon colour",
-                                      "icon mask", "scratch"}));
+            (std::vector<std::string>{"surface", "preview", "mask", "colours", "thumbnail", "undo1",
+                                      "undo2", "icon colour", "icon mask", "scratch", "undo3"}));
+  EXPECT_TRUE(SamePixels(*window->ImUndo1->Bitmap(), withTwoCells));
+  EXPECT_EQ(window->ImUndoTo->Bitmap()->pixel(2, 2), clBlack);  // what the next Undo restores
+  Pointer::Click(window->BuUndo);
+  EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), withTwoCells));
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(1, 1), clBlack);
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(2, 2), clBlack);
   Pointer::Click(window->BuUndo);
   EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), withOneCell));
-  EXPECT_EQ(window->ImPre->Bitmap()->pixel(1, 1), clBlack);
-  EXPECT_EQ(window->ImPre->Bitmap()->pixel(2, 2), clWhite);
 }
 
 struct FailedOpen {
@@ -270,18 +275,19 @@ std::vector<std::uint8_t> GradientPng() {
   }));
 }
 
-TEST_F(Open, APngChosenThroughEveryFileIsFittedToTheCellsAndStoresNoUndoState) {
+TEST_F(Open, APngChosenThroughEveryFileIsFittedToTheCellsAndTheDrawingBeforeItStored) {
   TemporaryFolder folder;
   const std::string png = folder / "picture.Png";
   WriteBytes(png, GradientPng());
   PaintCell(*window, 9, 9);
-  const Raster thumbnail = *window->ImUndoTo->Bitmap();
+  const Raster beforeOpen = *window->Image1->Bitmap();
   nextAnswer = FileDialogAnswer{QString::fromStdString(png), 3};
   Pointer::Click(window->BuOpen);
   EXPECT_EQ(Texts(errors), std::vector<std::string>{});
   EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), Gradient(32, 32)));
   EXPECT_EQ(Cell(9, 9), RGBColour(72, 72, 0x40));
-  EXPECT_TRUE(SamePixels(*window->ImUndoTo->Bitmap(), thumbnail));
+  EXPECT_TRUE(SamePixels(*window->ImUndo1->Bitmap(), beforeOpen));
+  EXPECT_EQ(window->ImUndoTo->Bitmap()->pixel(9, 9), clBlack);
   // The filters stay as they were.
   EXPECT_EQ(window->OpenDialog1->Filter,
             "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*");

@@ -1,0 +1,272 @@
+#include "files/recovery_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "codecs/icon_file.h"
+#include "files/safe_file.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'I', 'D', 'R', 'E', 'C', 'O', 'V', '1'};
+constexpr std::size_t kFixedSize = 16;
+constexpr std::size_t kMaxRecoverySize = kFixedSize + kMaxOriginLength + kRecoveredIconSize;
+constexpr std::size_t kIconHeaderSize = 126;  // file header, entry, bitmap header, colour table
+constexpr const char* kLockSuffix = ".lock";
+constexpr const char* kRecoverySuffix = ".recovery";
+
+// The header and colour table every icon Save writes begins with.
+const std::vector<std::uint8_t>& IconHeader() {
+  static const std::vector<std::uint8_t> header = [] {
+    std::vector<std::uint8_t> blank = EncodeIconFile({Raster(32, 32, clBlack), Raster(32, 32)});
+    blank.resize(kIconHeaderSize);
+    return blank;
+  }();
+  return header;
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint32_t U32At(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i)
+    value |= std::uint32_t{bytes[offset + i]} << (8 * i);
+  return value;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  const std::size_t length = std::strlen(suffix);
+  return text.size() > length && text.compare(text.size() - length, length, suffix) == 0;
+}
+
+void CloseLock(int& lock) {
+  if (lock >= 0) ::close(lock);
+  lock = -1;
+}
+
+// Creates the folder and any missing folders above it, private to the user as the state
+// folders are meant to be.
+bool MakeFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string prefix = folder.substr(0, slash);
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The lock of a run's stem taken without waiting, or -1 when a living run holds it (or the
+// lock file cannot be opened; a missing one is created, so that its stem is held while looked
+// at).
+int LockOfDeadRun(int folder, const std::string& stem) {
+  const int lock = ::openat(folder, (stem + kLockSuffix).c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (lock < 0) return -1;
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    ::close(lock);
+    return -1;
+  }
+  return lock;
+}
+
+// The bytes of a regular file of at most kMaxRecoverySize bytes, or nothing.
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(int folder, const std::string& name,
+                                                       std::time_t& changed) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> result;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_size) <= kMaxRecoverySize) {
+    changed = info.st_mtime;
+    std::vector<std::uint8_t> bytes(kMaxRecoverySize + 1);
+    std::size_t done = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) result = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + done);
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+      if (done == bytes.size()) break;  // grew past the limit while read
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeRecovery(const RecoveryRecord& record) {
+  std::vector<std::uint8_t> out(kMagic, kMagic + sizeof kMagic);
+  out.push_back(RedOf(record.transparent));
+  out.push_back(GreenOf(record.transparent));
+  out.push_back(BlueOf(record.transparent));
+  out.push_back(0);
+  const std::size_t originLength = std::min(record.origin.size(), kMaxOriginLength);
+  PutU32(out, static_cast<std::uint32_t>(originLength));
+  out.insert(out.end(), record.origin.begin(), record.origin.begin() + originLength);
+  out.insert(out.end(), record.icon.begin(), record.icon.end());
+  return out;
+}
+
+std::optional<RecoveryRecord> DecodeRecovery(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kFixedSize + kRecoveredIconSize ||
+      !std::equal(kMagic, kMagic + sizeof kMagic, bytes.begin()) || bytes[11] != 0)
+    return std::nullopt;
+  const std::uint32_t originLength = U32At(bytes, 12);
+  if (originLength > kMaxOriginLength ||
+      bytes.size() != kFixedSize + originLength + kRecoveredIconSize)
+    return std::nullopt;
+  const std::span<const std::uint8_t> icon = bytes.subspan(kFixedSize + originLength);
+  if (!std::equal(IconHeader().begin(), IconHeader().end(), icon.begin())) return std::nullopt;
+  RecoveryRecord record;
+  record.transparent = RGBColour(bytes[8], bytes[9], bytes[10]);
+  record.origin.assign(bytes.begin() + kFixedSize, bytes.begin() + kFixedSize + originLength);
+  record.icon.assign(icon.begin(), icon.end());
+  return record;
+}
+
+std::string RecoveryFolderFromEnvironment() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return std::string(state) + "/icondraw";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/state/icondraw";
+  return {};
+}
+
+OwnRecoveryFile::~OwnRecoveryFile() {
+  CloseLock(lock_);
+}
+
+std::string OwnRecoveryFile::path() const {
+  return stem_.empty() ? std::string() : folder_ + "/" + stem_ + kRecoverySuffix;
+}
+
+bool OwnRecoveryFile::TakeLock() {
+  if (lock_ >= 0) return true;
+  if (folder_.empty() || folder_[0] != '/' || !MakeFolders(folder_)) return false;
+  std::string name = folder_ + "/run-XXXXXX" + kLockSuffix;
+  const int lock = ::mkostemps(name.data(), static_cast<int>(std::strlen(kLockSuffix)), O_CLOEXEC);
+  if (lock < 0) return false;
+  // Another start may take the new file for a dead run's and remove it before the lock is ours:
+  // the lock counts only while the name still leads to the file locked.
+  struct stat locked {}, named {};
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0 || ::fstat(lock, &locked) != 0 ||
+      ::stat(name.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
+      locked.st_dev != named.st_dev) {
+    ::close(lock);
+    return false;
+  }
+  lock_ = lock;
+  const std::string file = name.substr(folder_.size() + 1);
+  stem_ = file.substr(0, file.size() - std::strlen(kLockSuffix));
+  return true;
+}
+
+bool OwnRecoveryFile::Write(const RecoveryRecord& record) {
+  if (!TakeLock()) return false;
+  try {
+    WriteFileSafely(path(), EncodeRecovery(record));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void OwnRecoveryFile::Remove() {
+  if (!stem_.empty()) ::unlink(path().c_str());
+}
+
+void OwnRecoveryFile::RemoveAll() {
+  if (stem_.empty()) return;
+  Remove();
+  ::unlink((folder_ + "/" + stem_ + kLockSuffix).c_str());
+  CloseLock(lock_);
+  stem_.clear();
+}
+
+AbandonedDrawing::AbandonedDrawing(RecoveryRecord record, std::time_t changed,
+                                   std::string folder, std::string stem, int lock)
+    : record_(std::move(record)),
+      changed_(changed),
+      folder_(std::move(folder)),
+      stem_(std::move(stem)),
+      lock_(lock) {}
+
+AbandonedDrawing::AbandonedDrawing(AbandonedDrawing&& other) noexcept
+    : record_(std::move(other.record_)),
+      changed_(other.changed_),
+      folder_(std::move(other.folder_)),
+      stem_(std::move(other.stem_)),
+      lock_(std::exchange(other.lock_, -1)) {}
+
+AbandonedDrawing::~AbandonedDrawing() {
+  CloseLock(lock_);
+}
+
+void AbandonedDrawing::Discard() {
+  if (lock_ < 0) return;
+  ::unlink((folder_ + "/" + stem_ + kRecoverySuffix).c_str());
+  ::unlink((folder_ + "/" + stem_ + kLockSuffix).c_str());
+  CloseLock(lock_);
+}
+
+std::optional<AbandonedDrawing> FindAbandonedDrawing(const std::string& folder) {
+  if (folder.empty()) return std::nullopt;
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(dirFd);
+  if (!dir) {
+    ::close(dirFd);
+    return std::nullopt;
+  }
+  std::vector<std::string> recoveries, locks;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (EndsWith(name, kRecoverySuffix))
+      recoveries.push_back(name.substr(0, name.size() - std::strlen(kRecoverySuffix)));
+    else if (EndsWith(name, kLockSuffix))
+      locks.push_back(name.substr(0, name.size() - std::strlen(kLockSuffix)));
+  }
+  std::optional<AbandonedDrawing> newest;
+  for (const std::string& stem : recoveries) {
+    int lock = LockOfDeadRun(dirfd(dir), stem);
+    if (lock < 0) continue;
+    std::time_t changed = 0;
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        ReadSmallFile(dirfd(dir), stem + kRecoverySuffix, changed);
+    std::optional<RecoveryRecord> record;
+    if (bytes) record = DecodeRecovery(*bytes);
+    AbandonedDrawing found(record.value_or(RecoveryRecord{}), changed, folder, stem, lock);
+    if (!record) {
+      found.Discard();
+    } else if (!newest || changed > newest->changed()) {
+      newest.emplace(std::move(found));
+    }
+  }
+  // Lock files of dead runs that keep no drawing.
+  for (const std::string& stem : locks) {
+    if (std::find(recoveries.begin(), recoveries.end(), stem) != recoveries.end()) continue;
+    const int lock = LockOfDeadRun(dirfd(dir), stem);
+    if (lock < 0) continue;
+    ::unlinkat(dirfd(dir), (stem + kLockSuffix).c_str(), 0);
+    ::close(lock);
+  }
+  ::closedir(dir);
+  return newest;
+}

@@ -1,0 +1,134 @@
+// The recovery file of an unsaved drawing. After every finished operation (the previews rebuilt,
+// once the handler is over, so that the steps inside one command count once) a modified drawing
+// is handed to the recovery writer, an unmodified one has its file removed. At the normal end
+// the file goes, unless the drawing was never answered for (the session ended without letting
+// the editor ask): then it stays for the next start. At start without a file the drawing of a
+// dead run is offered back.
+#include <QDateTime>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "codecs/byte_source.h"
+#include "codecs/icon_reader.h"
+#include "files/recovery_writer.h"
+#include "platform/application.h"
+#include "window/icon_draw.h"
+#include "window/texts.h"
+
+void TIconDraw::WireRecovery() {
+  recovery_ = std::make_unique<RecoveryWriter>(RecoveryFolderFromEnvironment());
+  recoveryTimer_ = new QTimer(this);
+  recoveryTimer_->setSingleShot(true);
+  recoveryTimer_->setInterval(0);
+  QObject::connect(recoveryTimer_, &QTimer::timeout, this, [this] { KeepForRecovery(); });
+}
+
+TIconDraw::~TIconDraw() {
+  recoveryTimer_->stop();
+  if (closeAnswered_ || !IsModified())
+    recovery_->RemoveAll();
+  else
+    KeepForRecovery();
+  recovery_.reset();
+}
+
+void TIconDraw::ScheduleRecovery() {
+  if (!recoveryTimer_->isActive()) recoveryTimer_->start();
+}
+
+void TIconDraw::KeepForRecovery() {
+  if (!IsModified()) {
+    recovery_->Keep(std::nullopt);
+    return;
+  }
+  recovery_->Keep(RecoveryRecord{SavedBytesNow(), state_.TransparentColor, origin_});
+}
+
+std::string TIconDraw::SettledRecoveryFile() {
+  if (recoveryTimer_->isActive()) {
+    recoveryTimer_->stop();
+    KeepForRecovery();
+  }
+  recovery_->Wait();
+  return recovery_->path();
+}
+
+// The recovered icon's cells, its transparent pixels in the background colour it was kept with,
+// which becomes the background colour again: Save then writes the bytes that were kept.
+void TIconDraw::RestoreDrawing(const RecoveryRecord& record) {
+  MemorySource source(record.icon);
+  const Icon icon = ReadIcon(source, IconSize{}, kTrueColourDisplay);
+  Raster cells(kCellsPerSide, kCellsPerSide, record.transparent);
+  DrawIconAt(cells, 0, 0, icon);
+  PushUndo();
+  state_.TransparentColor = record.transparent;
+  STransparent->SetBrushColour(record.transparent);
+  ClearDrawing();
+  ImTrans->SetBitmap(std::move(cells));
+  CopyScratchIntoCells();
+  UpdatePreview();
+  BuildIcon();
+  if (!record.origin.empty()) {
+    const QString origin = QFile::decodeName(QByteArray::fromStdString(record.origin));
+    OpenDialog1->FileName = origin;
+    SaveDialog1->FileName = origin;
+  }
+}
+
+namespace {
+
+enum class RestoreAnswer { Restore, Drop, Later };
+
+// Return restores; Escape or the box's close answers "later".
+RestoreAnswer AskToRestore(QWidget* owner, const AbandonedDrawing& drawing) {
+  const QString changed = QDateTime::fromSecsSinceEpoch(drawing.changed())
+                              .toString(QString::fromUtf8(texts::kChangedFormat));
+  const std::string& origin = drawing.record().origin;
+  const QString from = origin.empty()
+                           ? QString::fromUtf8(texts::kRestoreNew)
+                           : QString::fromUtf8(texts::kRestoreOrigin)
+                                 .arg(QFile::decodeName(QByteArray::fromStdString(origin)));
+  QMessageBox box(QMessageBox::Question, ApplicationTitle(),
+                  QString::fromUtf8(texts::kRestoreQuestion), QMessageBox::NoButton, owner);
+  box.setInformativeText(QString::fromUtf8(texts::kRestoreChanged).arg(changed) + "\n" + from);
+  QPushButton* restore =
+      box.addButton(QString::fromUtf8(texts::kRestoreAnswer), QMessageBox::AcceptRole);
+  QPushButton* drop =
+      box.addButton(QString::fromUtf8(texts::kDropAnswer), QMessageBox::DestructiveRole);
+  QPushButton* later =
+      box.addButton(QString::fromUtf8(texts::kLaterAnswer), QMessageBox::RejectRole);
+  box.setDefaultButton(restore);
+  box.setEscapeButton(later);
+  box.exec();
+  if (box.clickedButton() == restore) return RestoreAnswer::Restore;
+  if (box.clickedButton() == drop) return RestoreAnswer::Drop;
+  return RestoreAnswer::Later;
+}
+
+}  // namespace
+
+// The dead run's files go once the drawing is this run's own (kept in this run's file first)
+// or thrown away; "later" leaves them for the next start.
+void TIconDraw::OfferRecovery() {
+  std::optional<AbandonedDrawing> drawing = FindAbandonedDrawing(RecoveryFolderFromEnvironment());
+  if (!drawing) return;
+  switch (AskToRestore(this, *drawing)) {
+    case RestoreAnswer::Restore:
+      try {
+        RestoreDrawing(drawing->record());
+      } catch (const FileError&) {  // a kept icon the reader refuses is as damaged as any other
+        drawing->Discard();
+        return;
+      }
+      SettledRecoveryFile();
+      drawing->Discard();
+      break;
+    case RestoreAnswer::Drop:
+      drawing->Discard();
+      break;
+    case RestoreAnswer::Later:
+      break;
+  }
+}

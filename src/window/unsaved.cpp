@@ -1,0 +1,110 @@
+// Unsaved changes and the question before closing. The drawing is modified when what Save would
+// write now differs from what it was at the start, at the last successful Save or at the last
+// successful Open: one comparison of those bytes, so an Undo back to that state is unmodified
+// again. A close request (the close box, the quit key, the window manager, the session manager)
+// for a modified drawing asks first; while a mouse button pressed in the window is held, a close
+// request is refused, as the keys are.
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSessionManager>
+
+#include "codecs/icon_file.h"
+#include "picture/composition.h"
+#include "platform/application.h"
+#include "platform/controls/pointer_router.h"
+#include "platform/system_metrics.h"
+#include "window/icon_draw.h"
+#include "window/texts.h"
+
+namespace {
+
+enum class CloseAnswer { Save, Discard, Cancel };
+
+// Return saves, Escape and the box's own close cancel.
+CloseAnswer AskCloseQuestion(QWidget* owner) {
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), QString::fromUtf8(texts::kCloseQuestion),
+                  QMessageBox::NoButton, owner);
+  box.setInformativeText(QString::fromUtf8(texts::kCloseDetail));
+  QPushButton* save = box.addButton(QString::fromUtf8(texts::kSaveAnswer), QMessageBox::AcceptRole);
+  QPushButton* discard =
+      box.addButton(QString::fromUtf8(texts::kDiscardAnswer), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QString::fromUtf8(texts::kCancelAnswer), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return CloseAnswer::Save;
+  if (box.clickedButton() == discard) return CloseAnswer::Discard;
+  return CloseAnswer::Cancel;
+}
+
+}  // namespace
+
+// The start's drawing is the blank one, as the first composition will make it.
+void TIconDraw::StartUnmodified() {
+  baseline_ = EncodeIconFile(
+      ComposeIconImage(Raster(kCellsPerSide, kCellsPerSide, clWhite), clWhite, StandardIconSize()));
+  WireSessionManager();
+}
+
+std::vector<std::uint8_t> TIconDraw::SavedBytesNow() const {
+  if (const Icon* icon = ImIcon->IconPicture(); icon && icon->isValid()) return IconFileImage(*icon);
+  // Before the first composition Save writes nothing: the drawing is the start's.
+  return baseline_;
+}
+
+bool TIconDraw::IsModified() const {
+  return SavedBytesNow() != baseline_;
+}
+
+void TIconDraw::MarkUnmodified(std::string origin) {
+  baseline_ = SavedBytesNow();
+  origin_ = std::move(origin);
+  ScheduleRecovery();
+}
+
+// Whether the window may close now: unmodified, or the user has answered. A Save that is
+// cancelled or fails keeps the window.
+bool TIconDraw::MayClose() {
+  if (closeAnswered_ || !IsModified()) return true;
+  if (asking_ || PointerButtonsHeld()) return false;
+  asking_ = true;
+  const CloseAnswer answer = AskCloseQuestion(this);
+  asking_ = false;
+  switch (answer) {
+    case CloseAnswer::Save:
+      RunGuarded([this] { BuSaveClick(); });
+      closeAnswered_ = !IsModified();
+      break;
+    case CloseAnswer::Discard:
+      closeAnswered_ = true;
+      break;
+    case CloseAnswer::Cancel:
+      break;
+  }
+  return closeAnswered_;
+}
+
+void TIconDraw::closeEvent(QCloseEvent* event) {
+  if (PointerButtonsHeld() || !MayClose())
+    event->ignore();
+  else
+    event->accept();
+}
+
+// A session manager about to end the session asks first, as the close box does; one that lets
+// no question be asked leaves the drawing to the recovery file, offered at the next start.
+void TIconDraw::WireSessionManager() {
+  auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!application) return;
+  QObject::connect(application, &QGuiApplication::commitDataRequest, this,
+                   [this](QSessionManager& manager) {
+                     if (closeAnswered_ || !IsModified()) return;
+                     if (!manager.allowsInteraction()) return;
+                     const bool mayClose = MayClose();
+                     manager.release();
+                     if (!mayClose) manager.cancel();
+                   });
+}
