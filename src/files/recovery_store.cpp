@@ -165,7 +165,8 @@ bool OwnRecoveryFile::TakeLock() {
   if (lock < 0) return false;
   // Another start may take the new file for a dead run's and remove it before the lock is ours:
   // the lock counts only while the name still leads to the file locked.
-  struct stat locked {}, named {};
+  struct stat locked {
+  }, named{};
   if (::flock(lock, LOCK_EX | LOCK_NB) != 0 || ::fstat(lock, &locked) != 0 ||
       ::stat(name.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
       locked.st_dev != named.st_dev) {
@@ -200,8 +201,8 @@ void OwnRecoveryFile::RemoveAll() {
   stem_.clear();
 }
 
-AbandonedDrawing::AbandonedDrawing(RecoveryRecord record, std::time_t changed,
-                                   std::string folder, std::string stem, int lock)
+AbandonedDrawing::AbandonedDrawing(RecoveryRecord record, std::time_t changed, std::string folder,
+                                   std::string stem, int lock)
     : record_(std::move(record)),
       changed_(changed),
       folder_(std::move(folder)),
@@ -214,6 +215,17 @@ AbandonedDrawing::AbandonedDrawing(AbandonedDrawing&& other) noexcept
       folder_(std::move(other.folder_)),
       stem_(std::move(other.stem_)),
       lock_(std::exchange(other.lock_, -1)) {}
+
+AbandonedDrawing& AbandonedDrawing::operator=(AbandonedDrawing&& other) noexcept {
+  if (this == &other) return *this;
+  CloseLock(lock_);
+  record_ = std::move(other.record_);
+  changed_ = other.changed_;
+  folder_ = std::move(other.folder_);
+  stem_ = std::move(other.stem_);
+  lock_ = std::exchange(other.lock_, -1);
+  return *this;
+}
 
 AbandonedDrawing::~AbandonedDrawing() {
   CloseLock(lock_);

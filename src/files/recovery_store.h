@@ -75,12 +75,12 @@ class OwnRecoveryFile {
 // at the same time.
 class AbandonedDrawing {
  public:
-  AbandonedDrawing(RecoveryRecord record, std::time_t changed, std::string folder,
-                   std::string stem, int lock);
+  AbandonedDrawing(RecoveryRecord record, std::time_t changed, std::string folder, std::string stem,
+                   int lock);
   // Releases the lock and keeps the files.
   ~AbandonedDrawing();
   AbandonedDrawing(AbandonedDrawing&& other) noexcept;
-  AbandonedDrawing& operator=(AbandonedDrawing&&) = delete;
+  AbandonedDrawing& operator=(AbandonedDrawing&& other) noexcept;
 
   const RecoveryRecord& record() const { return record_; }
   std::time_t changed() const { return changed_; }

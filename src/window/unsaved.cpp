@@ -25,13 +25,14 @@ enum class CloseAnswer { Save, Discard, Cancel };
 
 // Return saves, Escape and the box's own close cancel.
 CloseAnswer AskCloseQuestion(QWidget* owner) {
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), QString::fromUtf8(texts::kCloseQuestion),
-                  QMessageBox::NoButton, owner);
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+                  QString::fromUtf8(texts::kCloseQuestion), QMessageBox::NoButton, owner);
   box.setInformativeText(QString::fromUtf8(texts::kCloseDetail));
   QPushButton* save = box.addButton(QString::fromUtf8(texts::kSaveAnswer), QMessageBox::AcceptRole);
   QPushButton* discard =
       box.addButton(QString::fromUtf8(texts::kDiscardAnswer), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(QString::fromUtf8(texts::kCancelAnswer), QMessageBox::RejectRole);
+  QPushButton* cancel =
+      box.addButton(QString::fromUtf8(texts::kCancelAnswer), QMessageBox::RejectRole);
   box.setDefaultButton(save);
   box.setEscapeButton(cancel);
   box.exec();
@@ -50,7 +51,8 @@ void TIconDraw::StartUnmodified() {
 }
 
 std::vector<std::uint8_t> TIconDraw::SavedBytesNow() const {
-  if (const Icon* icon = ImIcon->IconPicture(); icon && icon->isValid()) return IconFileImage(*icon);
+  if (const Icon* icon = ImIcon->IconPicture(); icon && icon->isValid())
+    return IconFileImage(*icon);
   // Before the first composition Save writes nothing: the drawing is the start's.
   return baseline_;
 }
