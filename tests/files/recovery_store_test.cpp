@@ -147,8 +147,7 @@ TEST(RecoveryFiles, BadFilesAreIgnoredAndRemoved) {
   std::filesystem::create_symlink(state / "elsewhere.bin", state / "link.recovery");
   WriteBytes(state / "elsewhere.bin", good);
   EXPECT_FALSE(FindAbandonedDrawing(state.path()));
-  EXPECT_EQ(Names(state.path()),
-            (std::vector<std::string>{"elsewhere.bin", "folder.recovery"}));
+  EXPECT_EQ(Names(state.path()), (std::vector<std::string>{"elsewhere.bin", "folder.recovery"}));
 }
 
 // A state folder that cannot be used costs the recovery and nothing else: nothing thrown,
@@ -157,8 +156,9 @@ TEST(RecoveryFiles, AnUnusableFolderCostsOnlyTheRecovery) {
   TemporaryFolder state;
   WriteBytes(state / "file", {1, 2, 3});
   std::filesystem::create_symlink(state / "loop", state / "loop");
-  const std::string cases[] = {state / "file", state / "file/icondraw", state / "loop",
-                               state / "loop/icondraw", "", "relative/icondraw"};
+  const std::string cases[] = {
+      state / "file",     state / "file/icondraw", state / "loop", state / "loop/icondraw", "",
+      "relative/icondraw"};
   for (const std::string& folder : cases) {
     SCOPED_TRACE(folder);
     EXPECT_FALSE(FindAbandonedDrawing(folder));

@@ -75,7 +75,12 @@ const ModifiedCase kModifiedCases[] = {
     {"TheBackgroundColourIsPartOfWhatSaveWrites", {{'r', true}, {'w', false}}},
     {"NewOnABlankDrawingChangesNothing", {{'N', false}, {'P', true}, {'N', false}}},
     {"OpenMakesTheOpenedDrawingTheUnmodifiedOne",
-     {{'P', true}, {'S', false}, {'N', true}, {'O', false}, {'P', true}, {'U', false},
+     {{'P', true},
+      {'S', false},
+      {'N', true},
+      {'O', false},
+      {'P', true},
+      {'U', false},
       {'U', true}}},
     {"APasteIsAnEdit", {{'V', true}, {'U', false}}},
 };
