@@ -13,7 +13,8 @@
 #include <utility>
 
 #include "codecs/icon_file.h"
-#include "files/safe_file.h"
+#include "files/file_calls.h"
+#include "files/temporary_file.h"
 
 namespace {
 
@@ -179,14 +180,23 @@ bool OwnRecoveryFile::TakeLock() {
   return true;
 }
 
+// A new file beside the old one, renamed over it once complete, as Save's rename path does, so
+// that the file is never found half written. Unlike Save it is not flushed to the disk first: a
+// recovery file protects against the program's end, which leaves the system's cache to reach the
+// disk; a flush per stroke would hold up the whole file system.
 bool OwnRecoveryFile::Write(const RecoveryRecord& record) {
   if (!TakeLock()) return false;
-  try {
-    WriteFileSafely(path(), EncodeRecovery(record));
-    return true;
-  } catch (...) {
-    return false;
+  const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const std::string name = stem_ + kRecoverySuffix;
+  bool written = false;
+  {
+    TemporaryFile file(folder, name, 0600);
+    written = file.isOpen() && WriteAllAt(file.fd(), EncodeRecovery(record)) &&
+              file.closeAndRenameOver(name);
   }
+  ::close(folder);
+  return written;
 }
 
 void OwnRecoveryFile::Remove() {

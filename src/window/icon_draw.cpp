@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "files/recovery_writer.h"
+#include "pipeline/recovery_writer.h"
 #include "window/app_icon.h"
 #include "window/glyphs.h"
 #include "window/texts.h"

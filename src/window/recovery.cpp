@@ -12,7 +12,7 @@
 
 #include "codecs/byte_source.h"
 #include "codecs/icon_reader.h"
-#include "files/recovery_writer.h"
+#include "pipeline/recovery_writer.h"
 #include "platform/application.h"
 #include "window/icon_draw.h"
 #include "window/texts.h"
@@ -39,11 +39,9 @@ void TIconDraw::ScheduleRecovery() {
 }
 
 void TIconDraw::KeepForRecovery() {
-  if (!IsModified()) {
-    recovery_->Keep(std::nullopt);
-    return;
-  }
-  recovery_->Keep(RecoveryRecord{SavedBytesNow(), state_.TransparentColor, origin_});
+  const Icon* icon = ImIcon->IconPicture();
+  if (!icon || !icon->isValid()) return;  // nothing composed yet: the start's drawing
+  recovery_->Keep({icon->image(), state_.TransparentColor, origin_, baseline_});
 }
 
 std::string TIconDraw::SettledRecoveryFile() {

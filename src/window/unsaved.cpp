@@ -13,6 +13,7 @@
 
 #include "codecs/icon_file.h"
 #include "picture/composition.h"
+#include "pipeline/unsaved_drawing.h"
 #include "platform/application.h"
 #include "platform/controls/pointer_router.h"
 #include "platform/system_metrics.h"
@@ -58,7 +59,8 @@ std::vector<std::uint8_t> TIconDraw::SavedBytesNow() const {
 }
 
 bool TIconDraw::IsModified() const {
-  return SavedBytesNow() != baseline_;
+  const Icon* icon = ImIcon->IconPicture();
+  return icon && icon->isValid() && UnsavedBytes(icon->image(), baseline_).has_value();
 }
 
 void TIconDraw::MarkUnmodified(std::string origin) {

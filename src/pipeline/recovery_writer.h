@@ -1,7 +1,8 @@
 // Keeps the recovery file off the window's thread: the window hands over each finished
-// operation's drawing (or that it needs none), and a thread of its own writes or removes the
-// file. A hand-over first waits for the one before it to be done, so that the file is never more
-// than one finished operation behind the drawing.
+// operation's composed drawing with the bytes of the unmodified one, and a thread of its own
+// encodes it, and writes the file for a modified drawing or removes it for an unmodified one. A
+// hand-over first waits for the one before it to be done, so that the file is never more than
+// one finished operation behind the drawing.
 #pragma once
 
 #include <condition_variable>
@@ -10,6 +11,15 @@
 #include <thread>
 
 #include "files/recovery_store.h"
+#include "picture/icon.h"
+
+// A finished operation's drawing, as the window hands it over.
+struct FinishedDrawing {
+  IconImage image;  // its composed icon image (the rasters are shared, never drawn on)
+  Colour transparent = clWhite;
+  std::string origin;
+  std::vector<std::uint8_t> unmodified;  // what Save would write for the unmodified drawing
+};
 
 class RecoveryWriter {
  public:
@@ -19,8 +29,7 @@ class RecoveryWriter {
   RecoveryWriter(const RecoveryWriter&) = delete;
   RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
-  // The drawing to keep, or nothing to remove the file.
-  void Keep(std::optional<RecoveryRecord> drawing);
+  void Keep(FinishedDrawing drawing);
   // Returns once every hand-over is done.
   void Wait();
   // Waits, then removes the run's recovery and lock files (the normal end).
@@ -34,7 +43,7 @@ class RecoveryWriter {
   OwnRecoveryFile file_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<std::optional<RecoveryRecord>> pending_;  // set: a job; inner empty: remove
+  std::optional<FinishedDrawing> pending_;
   bool busy_ = false;
   bool stopping_ = false;
   std::thread thread_;

@@ -1,5 +1,8 @@
-#include "files/recovery_writer.h"
+#include "pipeline/recovery_writer.h"
 
+#include "pipeline/unsaved_drawing.h"
+
+#include <pthread.h>
 #include <signal.h>
 
 RecoveryWriter::RecoveryWriter(std::string folder) : file_(std::move(folder)) {
@@ -10,6 +13,7 @@ RecoveryWriter::RecoveryWriter(std::string folder) : file_(std::move(folder)) {
     sigaddset(&interrupts, signal);
   pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
   thread_ = std::thread([this] { Run(); });
+  pthread_setname_np(thread_.native_handle(), "recovery");
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
@@ -23,7 +27,7 @@ RecoveryWriter::~RecoveryWriter() {
   thread_.join();
 }
 
-void RecoveryWriter::Keep(std::optional<RecoveryRecord> drawing) {
+void RecoveryWriter::Keep(FinishedDrawing drawing) {
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !pending_ && !busy_; });
@@ -53,12 +57,12 @@ void RecoveryWriter::Run() {
   for (;;) {
     changed_.wait(lock, [this] { return pending_ || stopping_; });
     if (!pending_) return;
-    std::optional<RecoveryRecord> job = std::move(*pending_);
+    FinishedDrawing job = std::move(*pending_);
     pending_.reset();
     busy_ = true;
     lock.unlock();
-    if (job)
-      file_.Write(*job);
+    if (std::optional<std::vector<std::uint8_t>> bytes = UnsavedBytes(job.image, job.unmodified))
+      file_.Write({std::move(*bytes), job.transparent, std::move(job.origin)});
     else
       file_.Remove();
     lock.lock();
