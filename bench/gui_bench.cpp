@@ -1,8 +1,9 @@
 // The window's handlers, driven by real pointer events on the offscreen platform: a pencil
-// press, move and release (also with a full undo history), Undo, New and Open (its dialog
-// answered with a saved icon, or a bitmap); every overlay tool's press, rubber-band move and
-// release, the fill of a blank grid and of a checkerboard; Copy, and Paste of a 256 × 256 PNG;
-// and the repaint of the surface and of the overlay that follows them.
+// press, move and release (also with a full undo history, and with the recovery file settled
+// between clicks), Undo, New and Open (its dialog answered with a saved icon, or a bitmap);
+// every overlay tool's press, rubber-band move and release, the fill of a blank grid and of a
+// checkerboard; Copy, and Paste of a 256 × 256 PNG; and the repaint of the surface and of the
+// overlay that follows them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -45,10 +46,26 @@ void PencilClicks(benchmark::State& state) {
   }
 }
 
+// Back to back, as fast as the events come: each press and release waits for the recovery file
+// of the one before it to be written, so that the file is never more than one operation behind.
 void BM_PencilPressAndRelease(benchmark::State& state) {
   PencilClicks(state);
 }
 BENCHMARK(BM_PencilPressAndRelease)->Unit(benchmark::kMicrosecond);
+
+// As a person clicks: the recovery file written (off the window's thread, untimed) before the
+// next click.
+void BM_PencilPressAndReleaseSettled(benchmark::State& state) {
+  int cell = 0;
+  for (auto _ : state) {
+    LeftClick(OnSurface(cell % 32, (cell / 32) % 32));
+    ++cell;
+    state.PauseTiming();
+    window->SettledRecoveryFile();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PencilPressAndReleaseSettled)->Unit(benchmark::kMicrosecond);
 
 // With all eight undo slots full, as after any eight presses.
 void BM_PencilPressWithFullHistory(benchmark::State& state) {

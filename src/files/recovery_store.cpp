@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 
 #include "codecs/icon_file.h"
 #include "files/file_calls.h"
-#include "files/temporary_file.h"
 
 namespace {
 
@@ -24,6 +24,11 @@ constexpr std::size_t kMaxRecoverySize = kFixedSize + kMaxOriginLength + kRecove
 constexpr std::size_t kIconHeaderSize = 126;  // file header, entry, bitmap header, colour table
 constexpr const char* kLockSuffix = ".lock";
 constexpr const char* kRecoverySuffix = ".recovery";
+constexpr const char* kScratchSuffix = ".recovery.next";
+
+std::string ScratchName(const std::string& stem) {
+  return "." + stem + kScratchSuffix;
+}
 
 // The header and colour table every icon Save writes begins with.
 const std::vector<std::uint8_t>& IconHeader() {
@@ -151,7 +156,14 @@ std::string RecoveryFolderFromEnvironment() {
 }
 
 OwnRecoveryFile::~OwnRecoveryFile() {
+  CloseFiles();
   CloseLock(lock_);
+}
+
+void OwnRecoveryFile::CloseFiles() {
+  CloseLock(live_);
+  CloseLock(scratch_);
+  CloseLock(folderFd_);
 }
 
 std::string OwnRecoveryFile::path() const {
@@ -180,33 +192,48 @@ bool OwnRecoveryFile::TakeLock() {
   return true;
 }
 
-// A new file beside the old one, renamed over it once complete, as Save's rename path does, so
-// that the file is never found half written. Unlike Save it is not flushed to the disk first: a
-// recovery file protects against the program's end, which leaves the system's cache to reach the
-// disk; a flush per stroke would hold up the whole file system.
+// The scratch file is written whole, then swapped with the recovery file in one rename, so that
+// the recovery file is always a complete record; the old record becomes the next scratch file,
+// so that no file is created or removed per write. Unlike Save it is not flushed to the disk: a
+// recovery file protects against the program's end, which leaves the system's cache to reach
+// the disk, and a flush per stroke would hold up the whole file system.
 bool OwnRecoveryFile::Write(const RecoveryRecord& record) {
   if (!TakeLock()) return false;
-  const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return false;
-  const std::string name = stem_ + kRecoverySuffix;
-  bool written = false;
-  {
-    TemporaryFile file(folder, name, 0600);
-    written = file.isOpen() && WriteAllAt(file.fd(), EncodeRecovery(record)) &&
-              file.closeAndRenameOver(name);
+  if (folderFd_ < 0) folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd_ < 0) return false;
+  const std::string scratch = ScratchName(stem_);
+  const std::string live = stem_ + kRecoverySuffix;
+  if (scratch_ < 0)
+    scratch_ =
+        ::openat(folderFd_, scratch.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (scratch_ < 0) return false;
+  const std::vector<std::uint8_t> bytes = EncodeRecovery(record);
+  if (!WriteAllAt(scratch_, bytes) || ::ftruncate(scratch_, static_cast<off_t>(bytes.size())) != 0)
+    return false;
+  if (live_ >= 0 &&
+      ::renameat2(folderFd_, scratch.c_str(), folderFd_, live.c_str(), RENAME_EXCHANGE) == 0) {
+    std::swap(live_, scratch_);
+    return true;
   }
-  ::close(folder);
-  return written;
+  // The first record, or a file system without the exchange: the scratch file takes the name.
+  if (::renameat(folderFd_, scratch.c_str(), folderFd_, live.c_str()) != 0) return false;
+  CloseLock(live_);
+  live_ = std::exchange(scratch_, -1);
+  return true;
 }
 
 void OwnRecoveryFile::Remove() {
-  if (!stem_.empty()) ::unlink(path().c_str());
+  if (stem_.empty()) return;
+  ::unlink(path().c_str());
+  CloseLock(live_);
 }
 
 void OwnRecoveryFile::RemoveAll() {
   if (stem_.empty()) return;
   Remove();
+  ::unlink((folder_ + "/" + ScratchName(stem_)).c_str());
   ::unlink((folder_ + "/" + stem_ + kLockSuffix).c_str());
+  CloseFiles();
   CloseLock(lock_);
   stem_.clear();
 }
@@ -244,6 +271,7 @@ AbandonedDrawing::~AbandonedDrawing() {
 void AbandonedDrawing::Discard() {
   if (lock_ < 0) return;
   ::unlink((folder_ + "/" + stem_ + kRecoverySuffix).c_str());
+  ::unlink((folder_ + "/" + ScratchName(stem_)).c_str());
   ::unlink((folder_ + "/" + stem_ + kLockSuffix).c_str());
   CloseLock(lock_);
 }
@@ -286,6 +314,7 @@ std::optional<AbandonedDrawing> FindAbandonedDrawing(const std::string& folder) 
     if (std::find(recoveries.begin(), recoveries.end(), stem) != recoveries.end()) continue;
     const int lock = LockOfDeadRun(dirfd(dir), stem);
     if (lock < 0) continue;
+    ::unlinkat(dirfd(dir), ScratchName(stem).c_str(), 0);
     ::unlinkat(dirfd(dir), (stem + kLockSuffix).c_str(), 0);
     ::close(lock);
   }

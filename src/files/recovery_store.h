@@ -1,7 +1,8 @@
 // The recovery files of drawings not yet saved: one per running editor, in the state folder
 // ($XDG_STATE_HOME/icondraw, else ~/.local/state/icondraw). A run's files share a stem made
 // unique when the run first keeps a drawing: "STEM.lock", locked (flock) for the run's life,
-// and "STEM.recovery", the drawing. A recovery file whose lock no one holds is a dead run's.
+// "STEM.recovery", the drawing, and ".STEM.recovery.next", where the next drawing is written
+// before it is swapped into place. A recovery file whose lock no one holds is a dead run's.
 //
 // A recovery file, all numbers little-endian:
 //   offset  size  field
@@ -51,8 +52,10 @@ class OwnRecoveryFile {
   OwnRecoveryFile(const OwnRecoveryFile&) = delete;
   OwnRecoveryFile& operator=(const OwnRecoveryFile&) = delete;
 
-  // Writes the record as Save writes a file (a temporary file renamed into place); creates the
-  // folder and takes the lock first if this run has none yet. False on any failure.
+  // Writes the record into the scratch file and swaps it with the recovery file in one rename
+  // (RENAME_EXCHANGE; a plain rename where the file system has no exchange), so that the
+  // recovery file is always one complete record; creates the folder and takes the lock first if
+  // this run has none yet. False on any failure.
   bool Write(const RecoveryRecord& record);
   // Removes the recovery file; the lock stays.
   void Remove();
@@ -65,10 +68,14 @@ class OwnRecoveryFile {
 
  private:
   bool TakeLock();
+  void CloseFiles();
 
   std::string folder_;
   std::string stem_;
   int lock_ = -1;
+  int folderFd_ = -1;
+  int live_ = -1;     // the recovery file, once written
+  int scratch_ = -1;  // the scratch file
 };
 
 // A dead run's drawing, its lock held while this object lives so that no other start offers it

@@ -118,12 +118,21 @@ TEST(RecoveryFiles, TheNewestOfTwoDeadRunsIsOfferedAndTheOtherKept) {
   EXPECT_EQ(Names(state.path()).size(), 2u);
 }
 
-TEST(RecoveryFiles, RemoveAllLeavesNothing) {
+// Each write swaps a complete record into place; the one before becomes the scratch file.
+TEST(RecoveryFiles, EachWriteReplacesTheRecordAndRemoveAllLeavesNothing) {
   TemporaryFolder state;
   OwnRecoveryFile own(state.path());
-  ASSERT_TRUE(own.Write(Drawing()));
+  for (const Colour colour : {clRed, clBlue, clYellow}) {
+    ASSERT_TRUE(own.Write(Drawing(colour, "/x.ico")));
+    const std::optional<RecoveryRecord> read = DecodeRecovery(ReadBytes(own.path()));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->icon, Drawing(colour).icon);
+  }
+  ASSERT_TRUE(own.Write(Drawing(clRed, "")));  // a shorter record: nothing of the longer one left
+  EXPECT_EQ(ReadBytes(own.path()), EncodeRecovery(Drawing(clRed, "")));
   own.Remove();
-  EXPECT_EQ(Names(state.path()).size(), 1u);  // the lock stays for the run's life
+  EXPECT_EQ(Names(state.path()).size(), 2u);  // the lock and the scratch file stay for the run
+  ASSERT_TRUE(own.Write(Drawing()));
   own.RemoveAll();
   EXPECT_EQ(Names(state.path()), std::vector<std::string>{});
 }
