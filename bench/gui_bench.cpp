@@ -11,8 +11,10 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "codecs/icon_file.h"
@@ -53,8 +55,8 @@ void BM_PencilPressAndRelease(benchmark::State& state) {
 }
 BENCHMARK(BM_PencilPressAndRelease)->Unit(benchmark::kMicrosecond);
 
-// As a person clicks: the recovery file written (off the window's thread, untimed) before the
-// next click.
+// As a person clicks: a pause between two clicks (untimed), in which the recovery file is
+// written off the window's thread.
 void BM_PencilPressAndReleaseSettled(benchmark::State& state) {
   int cell = 0;
   for (auto _ : state) {
@@ -62,6 +64,7 @@ void BM_PencilPressAndReleaseSettled(benchmark::State& state) {
     ++cell;
     state.PauseTiming();
     window->SettledRecoveryFile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     state.ResumeTiming();
   }
 }
