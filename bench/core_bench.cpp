@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "codecs/icon_file.h"
-#include "codecs/png_writer.h"
+#include "codecs/icon/icon_writer.h"
+#include "codecs/png/png_writer.h"
 #include "files/safe_file.h"
 #include "files/safe_folder_write.h"
 #include "picture/cell_geometry.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/composition.h"
 #include "platform/controls/pointer_router.h"
 #include "platform/dialogs.h"

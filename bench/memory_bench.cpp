@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/composition.h"
 #include "platform/controls/control.h"
 #include "platform/controls/pointer_router.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "codecs/dib.h"
-#include "codecs/icon_file.h"
+#include "codecs/dib/dib.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/composition.h"
 #include "pipeline/open_picture.h"
 #include "support/file_builders.h"

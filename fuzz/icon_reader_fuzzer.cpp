@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "codecs/file_error.h"
-#include "codecs/icon_reader.h"
+#include "codecs/icon/icon_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemorySource source({data, size});

@@ -13,7 +13,7 @@
 
 #include "../tests/support/file_builders.h"
 #include "../tests/support/png_builder.h"
-#include "codecs/dib.h"
+#include "codecs/dib/dib.h"
 
 using namespace file_builders;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "codecs/file_error.h"
-#include "codecs/png_picture.h"
+#include "codecs/png/png_picture_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemorySource source({data, size});

@@ -4,20 +4,9 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
-// Where the converter's text goes: the process's standard output and error, or strings in a
-// test. Plain writes rather than streams keep the program's start small.
-class ConsoleOutput {
- public:
-  virtual ~ConsoleOutput() = default;
-  // False when the text could not be written completely.
-  virtual bool output(std::string_view text) = 0;
-  virtual void error(std::string_view text) = 0;
-  // The batch form shows a progress line on standard error only when it is a terminal.
-  virtual bool errorIsTerminal() const = 0;
-};
+#include "cli/console.h"
 
 // `args` are the arguments after the program name. Returns the exit status: 0 on success (and
 // for --help), 1 when reading or writing a file fails (the message on the error output, nothing

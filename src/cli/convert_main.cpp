@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/convert.h"
+#include "cli/messages.h"
 #include "files/removal_on_signal.h"
 
 namespace {
@@ -35,8 +36,9 @@ int main(int argc, char** argv) {
   StandardStreams console;
   try {
     return RunConvert(std::vector<std::string>(argv + 1, argv + argc), console);
-  } catch (const std::bad_alloc&) {  // too little memory to take the arguments
-    console.error("icondraw-convert: Out of system resources.\n");
+  } catch (const std::bad_alloc& error) {  // too little memory to take the arguments
+    ErrorLines lines(console);
+    WriteErrorLine(lines, MessageOf(error));
     return 1;
   }
 }

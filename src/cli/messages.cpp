@@ -1,50 +1,64 @@
 #include "cli/messages.h"
 
-#include "codecs/file_error.h"
-
 namespace {
 
-constexpr std::string_view kLead = "icondraw-convert: ";
-
-class StringSink : public TextSink {
+// Passes text on, keeping its last byte.
+class LastByteKept final : public TextSink {
  public:
-  void write(std::string_view piece) override { text.append(piece); }
-  std::string text;
+  explicit LastByteKept(TextSink& sink) : sink_(sink) {}
+  void write(std::string_view text) override {
+    if (!text.empty()) last_ = text.back();
+    sink_.write(text);
+  }
+  std::string_view last() const { return std::string_view(&last_, last_ ? 1 : 0); }
+
+ private:
+  TextSink& sink_;
+  char last_ = 0;
 };
 
 }  // namespace
 
-void WriteErrorLine(TextSink& sink, const FileError& error) {
-  if (error.lead().empty()) return WriteErrorLine(sink, error.what());
-  sink.write(kLead);
-  WriteWithControlsEscaped(sink, error.lead());
-  WriteQuotedName(sink, error.path());
-  sink.write(MessageTakesFullStop(error.what()) ? ".\n" : "\n");
-}
-
-void WriteErrorLine(TextSink& sink, std::string_view message, const NameParts& path) {
-  sink.write(kLead);
-  if (!path.empty()) {
-    WriteQuotedName(sink, path);
-    sink.write(": ");
+void WriteErrorLine(TextSink& sink, const FailureMessage& message, const NameParts& batchPath) {
+  sink.write(kLineLead);
+  if (message.namesFile()) {
+    WriteWithControlsEscaped(sink, message.lead);
+    WriteQuotedName(sink, message.path);
+  } else {
+    if (!batchPath.empty()) {
+      WriteQuotedName(sink, batchPath);
+      sink.write(": ");
+    }
+    WriteWithControlsEscaped(sink, message.text);
   }
-  WriteWithControlsEscaped(sink, message);
-  sink.write(MessageTakesFullStop(message) ? ".\n" : "\n");
+  sink.write(MessageTakesFullStop(message.text) ? ".\n" : "\n");
 }
 
-std::string ErrorLine(const FileError& error) {
-  StringSink sink;
-  WriteErrorLine(sink, error);
-  return sink.text;
+void WriteErrorLineOf(TextSink& sink, const std::exception_ptr& error, const NameParts& batchPath) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    WriteErrorLine(sink, MessageOf(e), batchPath);
+  }
 }
 
-std::string ErrorLine(const std::string& message) {
-  StringSink sink;
-  WriteErrorLine(sink, message);
-  return sink.text;
+void WriteNameTakenLine(TextSink& sink, const NameParts& input, const NameParts& output,
+                        const NameParts& earlier) {
+  sink.write(kLineLead);
+  sink.write("not converting ");
+  WriteQuotedName(sink, input);
+  sink.write(": its output ");
+  WriteQuotedName(sink, output);
+  sink.write(" is that of ");
+  LastByteKept ending(sink);
+  WriteQuotedName(ending, earlier);
+  sink.write(MessageTakesFullStop(ending.last()) ? ".\n" : "\n");
 }
 
-std::string UsageErrorLines(const std::string& problem) {
-  return std::string(kLead) + WithControlsEscaped(problem) + "\n" +
-         "Try 'icondraw-convert --help' for more information.\n";
+std::string UsageErrorLines(std::string_view problem) {
+  StringSink lines;
+  lines.write(kLineLead);
+  WriteWithControlsEscaped(lines, problem);
+  lines.write("\nTry 'icondraw-convert --help' for more information.\n");
+  return std::move(lines.text);
 }

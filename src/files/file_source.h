@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "codecs/byte_source.h"
+#include "codecs/bytes/byte_source.h"
 
 // Its size is taken when it is opened; each read is one positioned read of the system.
 class FileSource : public ByteSource {

@@ -13,8 +13,10 @@
 #include <cstring>
 #include <utility>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "files/file_calls.h"
+#include "picture/cell_geometry.h"
+#include "picture/raster.h"
 
 namespace {
 
@@ -33,7 +35,8 @@ std::string ScratchName(const std::string& stem) {
 // The header and colour table every icon Save writes begins with.
 const std::vector<std::uint8_t>& IconHeader() {
   static const std::vector<std::uint8_t> header = [] {
-    std::vector<std::uint8_t> blank = EncodeIconFile({Raster(32, 32, clBlack), Raster(32, 32)});
+    std::vector<std::uint8_t> blank = EncodeIconFile(
+        {Raster(kCellsPerSide, kCellsPerSide, clBlack), Raster(kCellsPerSide, kCellsPerSide)});
     blank.resize(kIconHeaderSize);
     return blank;
   }();

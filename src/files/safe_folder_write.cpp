@@ -11,6 +11,7 @@
 
 #include "codecs/file_error.h"
 #include "files/file_calls.h"
+#include "files/file_messages.h"
 #include "files/removal_on_signal.h"
 #include "files/replacement.h"
 #include "files/safe_file.h"
@@ -100,7 +101,7 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
     const bool groupOnDisk = pending.size() > 1 && SyncFileSystem(folderFd);
     for (Pending& waiting : pending) {
       if (!groupOnDisk && ::fsync(waiting.temporary->fd()) != 0) {
-        Fail(*waiting.file, [] { return FileError("Stream write error"); });
+        Fail(*waiting.file, [] { return FileError(kStreamWriteError); });
         waiting.temporary.reset();
       }
     }
@@ -110,7 +111,7 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
         renamed = true;
       else
         Fail(*waiting.file, [&] {
-          return FileError("Cannot create file ", PathInFolder(folder, waiting.file->name));
+          return FileError(kCannotCreateFile, PathInFolder(folder, waiting.file->name));
         });
       waiting.temporary.reset();
     }
@@ -160,11 +161,11 @@ void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
       }
       TemporaryFile& temporary = *replacement.temporary;
       if (!WriteAllAt(temporary.fd(), file.bytes)) {
-        Fail(file, [] { return FileError("Stream write error"); });
+        Fail(file, [] { return FileError(kStreamWriteError); });
         continue;
       }
       if (::fchmod(temporary.fd(), replacement.mode) != 0) {
-        Fail(file, [&] { return FileError("Cannot create file ", PathInFolder(folder, name)); });
+        Fail(file, [&] { return FileError(kCannotCreateFile, PathInFolder(folder, name)); });
         continue;
       }
       pending.push_back({&file, std::move(replacement.temporary)});  // reserved: no allocation

@@ -5,12 +5,6 @@
 
 namespace {
 
-class StringSink : public TextSink {
- public:
-  void write(std::string_view piece) override { text.append(piece); }
-  std::string text;
-};
-
 std::size_t Utf8Length(std::string_view s, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char lead = byte(at);

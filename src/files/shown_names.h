@@ -17,6 +17,13 @@ class TextSink {
   ~TextSink() = default;
 };
 
+// A sink that gathers what is written in a string.
+class StringSink final : public TextSink {
+ public:
+  void write(std::string_view piece) override { text.append(piece); }
+  std::string text;
+};
+
 // A name given in parts, joined where an ASCII character ends (a folder, "/", a name), so that
 // it can be shown without joining it in new memory. Up to three parts; none for no name at all.
 class NameParts {

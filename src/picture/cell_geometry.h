@@ -7,6 +7,9 @@
 #include <optional>
 
 constexpr int kCellSize = 8;
+// The drawing's side: 32 cells, each one pixel of the picture the drawing is (the preview, the
+// scratch picture of Open, the picture Copy gives and the icon's top-left 32 × 32 pixels). The
+// standard icon size the system gives (W × H) is another value, which happens to be 32 too.
 constexpr int kCellsPerSide = 32;
 constexpr int kCellCount = kCellsPerSide * kCellsPerSide;
 constexpr int kSurfaceSize = kCellSize * kCellsPerSide;

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
-namespace {
-// The preview covers the drawing's 32 × 32 cells, one pixel per cell.
-constexpr int kDrawingSize = 32;
-}  // namespace
+#include "picture/cell_geometry.h"
 
 IconImage ComposeIconImage(const Raster& preview, Colour transparentColour, IconSize size) {
   IconImage image{Raster(size.width, size.height, clWhite),
                   Raster(size.width, size.height, clBlack)};
-  const int width = std::min(image.colour.width(), kDrawingSize);
-  const int height = std::min(image.colour.height(), kDrawingSize);
+  // The preview covers the drawing's cells, one pixel per cell.
+  const int width = std::min(image.colour.width(), kCellsPerSide);
+  const int height = std::min(image.colour.height(), kCellsPerSide);
   for (int y = 0; y < height; ++y) {
     Colour* mask = image.mask.mutableRow(y);
     Colour* colour = image.colour.mutableRow(y);

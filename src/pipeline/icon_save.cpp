@@ -1,6 +1,6 @@
 #include "pipeline/icon_save.h"
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "files/safe_file.h"
 
 void SaveIconFile(const Icon& icon, const std::string& path) {

@@ -1,25 +1,11 @@
 #include "pipeline/open_picture.h"
 
-#include "codecs/bitmap_reader.h"
+#include "codecs/bitmap/bitmap_reader.h"
 #include "codecs/file_error.h"
-#include "codecs/icon_reader.h"
-#include "codecs/png_picture.h"
+#include "codecs/icon/icon_reader.h"
+#include "codecs/png/png_picture_reader.h"
 #include "files/file_source.h"
-
-namespace {
-// The drawing's 32 × 32 cells, one scratch pixel each.
-constexpr int kDrawingSize = 32;
-}  // namespace
-
-std::string PictureExtension(const std::string& path) {
-  // "/" separates folders here as "\" does on the system the rule comes from.
-  const std::size_t last = path.find_last_of(".\\:/");
-  if (last == std::string::npos || path[last] != '.') return "";
-  std::string extension = path.substr(last);
-  for (char& c : extension)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return extension;
-}
+#include "picture/cell_geometry.h"
 
 Icon LoadIconFile(const std::string& path, const IconSystem& system) {
   FileSource source(path);
@@ -33,19 +19,23 @@ Raster LoadBitmapFile(const std::string& path, int regionWidth, int regionHeight
 
 OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
                                  const IconSystem& system) {
-  const std::string extension = PictureExtension(path);
-  OpenedPicture opened{Raster(kDrawingSize, kDrawingSize, transparentColour), Icon()};
-  if (extension == ".ICO") {
-    opened.icon = LoadIconFile(path, system);
-    DrawIconAt(opened.picture, 0, 0, opened.icon);
-  } else if (extension == ".BMP") {
-    opened.picture = Raster(kDrawingSize, kDrawingSize, clBlack);
-    opened.picture.draw(0, 0, LoadBitmapFile(path, kDrawingSize, kDrawingSize));
-  } else if (extension == ".PNG") {
-    FileSource source(path);
-    opened.picture = ReadPngDrawing(source, transparentColour);
-  } else {
-    throw FileError(kUnknownExtension + extension + ")");
+  const std::optional<PictureFormat> format = PictureFormatOf(path);
+  if (!format) throw FileError(kUnknownExtension + PictureExtension(path) + ")");
+  OpenedPicture opened{Raster(kCellsPerSide, kCellsPerSide, transparentColour), Icon()};
+  switch (*format) {
+    case PictureFormat::ico:
+      opened.icon = LoadIconFile(path, system);
+      DrawIconAt(opened.picture, 0, 0, opened.icon);
+      break;
+    case PictureFormat::bmp:
+      opened.picture = Raster(kCellsPerSide, kCellsPerSide, clBlack);
+      opened.picture.draw(0, 0, LoadBitmapFile(path, kCellsPerSide, kCellsPerSide));
+      break;
+    case PictureFormat::png: {
+      FileSource source(path);
+      opened.picture = ReadPngDrawing(source, transparentColour);
+      break;
+    }
   }
   return opened;
 }

@@ -5,15 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "codecs/icon_reader.h"
+#include "codecs/icon/icon_reader.h"
+#include "picture/cell_geometry.h"
 #include "picture/colour.h"
 #include "picture/icon.h"
 #include "picture/raster.h"
-
-// The extension of `path`: the text from the last of ".", "\", ":" and "/" to the end when that
-// character is a full stop, else empty; the letters a–z upper-cased, nothing else changed. A file
-// named ".ico" thus has the extension ".ICO", and a dotless file in a folder "a.b" none.
-std::string PictureExtension(const std::string& path);
+#include "pipeline/picture_format.h"
 
 // Followed by the extension found and ")".
 constexpr const char* kUnknownExtension = "Unknown picture file extension (";
@@ -28,7 +25,8 @@ struct IconSystem {
 Icon LoadIconFile(const std::string& path, const IconSystem& system = {});
 // The top-left corner of the bitmap at `path`, read as ReadBitmap reads it; also "Cannot open
 // file <path>".
-Raster LoadBitmapFile(const std::string& path, int regionWidth = 32, int regionHeight = 32);
+Raster LoadBitmapFile(const std::string& path, int regionWidth = kCellsPerSide,
+                      int regionHeight = kCellsPerSide);
 
 struct OpenedPicture {
   Raster picture;  // always 32 × 32: the scratch picture that Open copies into the cells

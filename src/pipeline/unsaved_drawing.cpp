@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 
 std::optional<std::vector<std::uint8_t>> UnsavedBytes(const IconImage& drawing,
                                                       std::span<const std::uint8_t> unmodified) {

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <string>
+
+#include "codecs/file_error.h"
 #include "files/shown_names.h"
 
 namespace {
@@ -37,16 +40,13 @@ void ShowErrorBoxText(const std::string& shown) {
 
 }  // namespace
 
-void ShowErrorBox(const std::string& message) {
-  ShowErrorBoxText(WithFullStop(message));
-}
-
 // A file name is bytes: one that is not UTF-8, or holds control characters, is shown quoted and
 // escaped, as the converter shows it; the full stop follows the message as it is.
-void ShowErrorBox(const FileError& error) {
-  if (error.path().empty()) return ShowErrorBox(error.what());
-  ShowErrorBoxText(error.lead() + ReadableName(error.path()) +
-                   (MessageTakesFullStop(error.what()) ? "." : ""));
+void ShowErrorBox(const std::exception& error) {
+  const FailureMessage message = MessageOf(error);
+  if (!message.namesFile()) return ShowErrorBoxText(WithFullStop(std::string(message.text)));
+  ShowErrorBoxText(std::string(message.lead) + ReadableName(std::string(message.path)) +
+                   (MessageTakesFullStop(message.text) ? "." : ""));
 }
 
 void SetErrorBoxHook(ErrorBoxHook hook) {

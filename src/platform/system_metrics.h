@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "codecs/icon_reader.h"
+#include "codecs/icon/icon_reader.h"
 #include "picture/colour.h"
 #include "picture/icon.h"
 

@@ -1,10 +1,16 @@
-// The application icon as Qt images: the window's icon and the desktop theme's icons are all
-// made here from the one picture in glyphs.h.
+// The application icon: its picture, and that picture as Qt images. The window's icon and the
+// desktop theme's icons are all made here from the one picture.
 #pragma once
 
 #include <QImage>
 
-// The window icon picture, 32 × 32, transparent where its mask is.
+#include "picture/icon.h"
+
+// The picture, 32 × 32: red, green and blue discs whose overlaps mix to yellow, fuchsia, aqua
+// and, where all three meet, white; transparent around them.
+IconImage WindowIconImage();
+
+// The picture as a toolkit image, 32 × 32, transparent where its mask is.
 QImage AppIconImage();
 
 // The application icon at `size` × `size` pixels for the desktop's icon theme: the picture

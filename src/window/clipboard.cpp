@@ -12,11 +12,13 @@
 #include <span>
 #include <vector>
 
-#include "codecs/byte_source.h"
-#include "codecs/png_codec.h"
-#include "codecs/png_picture.h"
-#include "codecs/png_writer.h"
+#include "codecs/bytes/byte_source.h"
+#include "codecs/png/png_codec.h"
+#include "codecs/png/png_picture_reader.h"
+#include "codecs/png/png_writer.h"
+#include "picture/cell_sampling.h"
 #include "picture/picture_fit.h"
+#include "pipeline/drawing_file.h"
 #include "window/icon_draw.h"
 
 namespace {
@@ -47,24 +49,14 @@ std::optional<Raster> ClipboardPicture(Colour transparent) {
       std::span(image.constBits(), static_cast<std::size_t>(image.sizeInBytes())), transparent);
 }
 
-// The drawing on the surface, one pixel a cell.
-Raster CellsOf(const Raster& surface) {
-  Raster cells(kCellsPerSide, kCellsPerSide);
-  for (int cy = 0; cy < kCellsPerSide; ++cy) {
-    Colour* row = cells.mutableRow(cy);
-    for (int cx = 0; cx < kCellsPerSide; ++cx)
-      row[cx] = surface.pixel(CellCentre(cx), CellCentre(cy));
-  }
-  return cells;
-}
-
 }  // namespace
 
 // The PNG and the toolkit's image hold the same pixels, those of the converter's PNG.
 void TIconDraw::CopyDrawing() {
-  const std::vector<std::uint8_t> rgba =
-      PictureRgba(CellsOf(*Image1->Bitmap()), state_.TransparentColor);
-  const std::vector<std::uint8_t> png = EncodePngRgba(kCellsPerSide, kCellsPerSide, rgba);
+  const Raster cells = DrawingCells(*Image1->Bitmap());
+  const std::vector<std::uint8_t> rgba = PictureRgba(cells, state_.TransparentColor);
+  const std::vector<std::uint8_t> png =
+      DrawingFileBytes(cells, state_.TransparentColor, PictureFormat::png);
   auto data = std::make_unique<QMimeData>();
   data->setImageData(
       QImage(rgba.data(), kCellsPerSide, kCellsPerSide, QImage::Format_RGBA8888).copy());

@@ -19,7 +19,7 @@
 #include <string>
 #include <system_error>
 
-#include "pipeline/open_picture.h"
+#include "pipeline/picture_format.h"
 #include "platform/application.h"
 #include "platform/controls/pointer_router.h"
 #include "window/icon_draw.h"
@@ -49,8 +49,7 @@ std::optional<std::string> DroppedPicture(const QDropEvent& event) {
     return std::nullopt;
   std::optional<std::string> name = LocalFileName(data->urls().front());
   if (!name) return std::nullopt;
-  const std::string extension = PictureExtension(*name);
-  if (extension != ".ICO" && extension != ".BMP" && extension != ".PNG") return std::nullopt;
+  if (!PictureFormatOf(*name)) return std::nullopt;
   std::error_code unreadable;
   if (std::filesystem::is_directory(*name, unreadable)) return std::nullopt;
   return name;
@@ -82,6 +81,6 @@ void TIconDraw::dropEvent(QDropEvent* event) {
   std::optional<std::string> name = DroppedPicture(*event);
   if (!Answer(*event, name.has_value())) return;
   QMetaObject::invokeMethod(
-      this, [this, name = std::move(*name)] { RunGuarded([&] { OpenFileAtStart(name); }); },
+      this, [this, name = std::move(*name)] { RunGuarded([&] { OpenNamedFile(name); }); },
       Qt::QueuedConnection);
 }

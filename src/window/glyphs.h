@@ -1,11 +1,10 @@
-// The pictures of the speed buttons and the window's icon, drawn in the 16 standard colours.
+// The pictures of the speed buttons, drawn in the 16 standard colours.
 //
 // Each button glyph's bottom-left pixel holds its transparent colour, which also surrounds the
 // drawing. The command glyphs are 32 × 16 sheets of two 16 × 16 pictures, normal then disabled
 // (a greyed copy); the tool glyphs are one 28 × 28 picture on white.
 #pragma once
 
-#include "picture/icon.h"
 #include "picture/raster.h"
 
 // Command buttons: 32 × 16, two glyphs.
@@ -22,7 +21,3 @@ Raster BoxGlyph();    // a navy filled square
 Raster OvalGlyph();   // a navy circle outline
 Raster Oval2Glyph();  // a navy filled disc
 Raster FillGlyph();   // a tilted grey paint can pouring red paint
-
-// The window's 32 × 32 icon: red, green and blue discs whose overlaps mix to yellow, fuchsia,
-// aqua and, where all three meet, white; transparent around them.
-IconImage WindowIconImage();

@@ -1,4 +1,5 @@
-// The surface, its grid and cell table, the pencil, clearing and New.
+// The surface, its grid and cell table, painting cells (under the pencil, and where the shape
+// tools and the paint can mark them), clearing and New.
 #include "window/icon_draw.h"
 
 namespace {
@@ -44,6 +45,20 @@ void TIconDraw::PaintCellAt(int X, int Y) {
   Image1->Canvas().fillRect(r.Left, r.Top, r.Right, r.Bottom);
 }
 
+// Paints, in the paint colour, every cell whose centre on `marks` (a raster of the overlay's
+// size) is `mark`. Only the 32 × 32 cell centres are read: the extra column and row never paint
+// anything.
+void TIconDraw::PaintCellsMarked(const Raster& marks, Colour mark) {
+  Raster& surface = Image1->Canvas();
+  for (int cy = 0; cy < kCellsPerSide; ++cy) {
+    for (int cx = 0; cx < kCellsPerSide; ++cx) {
+      if (marks.pixel(CellCentre(cx), CellCentre(cy)) != mark) continue;
+      const TRect& r = state_.CellRects[CellIndex(cx, cy)];
+      surface.fillRect(r.Left, r.Top, r.Right, r.Bottom);
+    }
+  }
+}
+
 void TIconDraw::Image1MouseDown(MouseButton, ShiftState, int X, int Y) {
   PushUndo();
   if (state_.CurrentTool == Tool::Pencil) PaintCellAt(X, Y);
@@ -61,7 +76,7 @@ void TIconDraw::Image1MouseUp(MouseButton, ShiftState, int, int) {
 void TIconDraw::ClearDrawing() {
   Raster& scratch = ImTrans->Canvas();
   scratch.brush.colour = state_.TransparentColor;
-  scratch.fillRect(0, 0, 32, 32);
+  scratch.fillRect(0, 0, kCellsPerSide, kCellsPerSide);
   WipeOverlay();
   // White with the grid, copied from a blank surface: only the cells that held a drawing change
   // and are repainted.

@@ -45,10 +45,10 @@ class TIconDraw : public QWidget {
   ~TIconDraw() override;
 
   const EditorState& State() const { return state_; }
-  // Opens a file named on the command line as Open does after its dialog (a failure throws the
-  // reader's FileError); the dialog then starts from that file's full path. The name is
-  // bytes, opened as it is, whether or not it is UTF-8.
-  void OpenFileAtStart(const std::string& path);
+  // Opens the file of that name (on the command line, or dropped) as Open does after its dialog
+  // (a failure throws the reader's FileError); the dialog then starts from that file's full
+  // path. The name is bytes, opened as it is, whether or not it is UTF-8.
+  void OpenNamedFile(const std::string& path);
   // The scrolled client area that holds the controls.
   QWidget* ClientArea() const { return client_; }
   QScrollArea* Scroller() const { return scroller_; }
@@ -144,6 +144,7 @@ class TIconDraw : public QWidget {
   void ClearDrawing();
   void BuNewClick();
   void PaintCellAt(int X, int Y);
+  void PaintCellsMarked(const Raster& marks, Colour mark);
 
   // Shape tools and overlay (src/window/shapes_and_overlay.cpp)
   void BuDrawClick();
@@ -159,7 +160,6 @@ class TIconDraw : public QWidget {
   void ImOvrMouseUp(MouseButton Button, ShiftState Shift, int X, int Y);
   void DrawFigure(int x, int y, Colour colour);
   void CommitOverlay();
-  void PaintCellsMarked(const Raster& marks, Colour mark);
   void WipeOverlay();
   void GestureCancelled();
 

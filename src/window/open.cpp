@@ -19,11 +19,11 @@ void TIconDraw::BuOpenClick() {
   BuildIcon();
 }
 
-// Opening a file named at start: as if the dialog had answered with its full path, made as the
-// system resolves the name (the toolkit would fold "l/.." away as text). The path keeps its
-// bytes; the dialog gets it as text, as near as the toolkit can hold it (a byte that is not UTF-8
-// cannot be, so the dialog then starts in the file's folder).
-void TIconDraw::OpenFileAtStart(const std::string& path) {
+// Opening a file by its name (named at start, or dropped): as if the dialog had answered with its
+// full path, made as the system resolves the name (the toolkit would fold "l/.." away as text). The
+// path keeps its bytes; the dialog gets it as text, as near as the toolkit can hold it (a byte that
+// is not UTF-8 cannot be, so the dialog then starts in the file's folder).
+void TIconDraw::OpenNamedFile(const std::string& path) {
   const std::string opened = FullPathOf(path);
   OpenDialog1->FileName = QFile::decodeName(QByteArray::fromStdString(opened));
   OpenPicture(opened);

@@ -1,15 +1,11 @@
 // The actual-size preview, the mask, the colour image and the composed icon.
+#include "picture/cell_sampling.h"
 #include "picture/composition.h"
 #include "platform/system_metrics.h"
 #include "window/icon_draw.h"
 
 void TIconDraw::UpdatePreview() {
-  const Raster& surface = Image1->Canvas();
-  Raster& preview = ImPre->Canvas();
-  for (int cy = 0; CellCentre(cy) <= surface.height(); ++cy) {
-    for (int cx = 0; CellCentre(cx) <= surface.width(); ++cx)
-      preview.setPixel(cx, cy, surface.pixel(CellCentre(cx), CellCentre(cy)));
-  }
+  SampleCellCentres(Image1->Canvas(), ImPre->Canvas());
 }
 
 void TIconDraw::BuildIcon() {

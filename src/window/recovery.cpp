@@ -10,8 +10,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "codecs/byte_source.h"
-#include "codecs/icon_reader.h"
+#include "codecs/bytes/byte_source.h"
+#include "codecs/file_error.h"
+#include "codecs/icon/icon_reader.h"
 #include "pipeline/recovery_writer.h"
 #include "platform/application.h"
 #include "window/icon_draw.h"

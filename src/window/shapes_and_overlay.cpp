@@ -127,17 +127,3 @@ void TIconDraw::GestureCancelled() {
 void TIconDraw::CommitOverlay() {
   PaintCellsMarked(ImOvr->Canvas(), clSilver);
 }
-
-// Paints, in the paint colour, every cell whose centre on `marks` (a raster of the overlay's
-// size) is `mark`. Only the 32 × 32 cell centres are read: the extra column and row never paint
-// anything.
-void TIconDraw::PaintCellsMarked(const Raster& marks, Colour mark) {
-  Raster& surface = Image1->Canvas();
-  for (int cy = 0; cy < kCellsPerSide; ++cy) {
-    for (int cx = 0; cx < kCellsPerSide; ++cx) {
-      if (marks.pixel(CellCentre(cx), CellCentre(cy)) != mark) continue;
-      const TRect& r = state_.CellRects[CellIndex(cx, cy)];
-      surface.fillRect(r.Left, r.Top, r.Right, r.Bottom);
-    }
-  }
-}

@@ -1,6 +1,7 @@
 // The undo history: eight slots, ImUndo1 (newest) … ImUndo8 (oldest), each empty or a copy of the
 // whole surface, and the redo steps. UndoHistory keeps the states; the slots show them. Copies
 // share their pixels until one of them is drawn on, so a push costs no pixel copying.
+#include "picture/cell_sampling.h"
 #include "window/icon_draw.h"
 
 void TIconDraw::PushUndo() {
@@ -42,9 +43,6 @@ void TIconDraw::ShowHistory() {
 // (its last column and row, or everywhere while the history is empty).
 void TIconDraw::ShowPreviousThumb() {
   const Raster* newest = ImUndo1->Bitmap();
-  Raster& thumb = ImUndoTo->Canvas();
-  for (int j = 0; j < thumb.height(); ++j) {
-    for (int i = 0; i < thumb.width(); ++i)
-      thumb.setPixel(i, j, newest ? newest->pixel(CellCentre(i), CellCentre(j)) : NoColour);
-  }
+  const Raster none;
+  SampleCellCentres(newest ? *newest : none, ImUndoTo->Canvas());
 }

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QSessionManager>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/composition.h"
 #include "pipeline/unsaved_drawing.h"
 #include "platform/application.h"

@@ -16,8 +16,8 @@
 #include <optional>
 #include <sstream>
 
-#include "codecs/bitmap_writer.h"
-#include "codecs/icon_file.h"
+#include "codecs/bitmap/bitmap_writer.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/cell_geometry.h"
 #include "picture/colour.h"
 #include "support/child_process.h"

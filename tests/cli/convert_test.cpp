@@ -27,10 +27,10 @@
 
 #include "cli/converter_runs.h"
 #include "cli/messages.h"
-#include "codecs/bitmap_writer.h"
-#include "codecs/dib.h"
+#include "codecs/bitmap/bitmap_writer.h"
+#include "codecs/dib/dib.h"
 #include "codecs/file_error.h"
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/composition.h"
 #include "pipeline/open_picture.h"
 #include "support/accounts.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/convert.h"
-#include "codecs/dib.h"
-#include "codecs/icon_file.h"
+#include "codecs/dib/dib.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/colour.h"
 #include "picture/composition.h"
 #include "picture/raster.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "codecs/bitmap_reader.h"
+#include "codecs/bitmap/bitmap_reader.h"
 #include "codecs/file_error.h"
-#include "codecs/icon_reader.h"
-#include "codecs/png_picture.h"
+#include "codecs/icon/icon_reader.h"
+#include "codecs/png/png_picture_reader.h"
 #include "support/temporary_folder.h"
 
 namespace {

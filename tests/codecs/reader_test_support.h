@@ -1,35 +1,17 @@
-// Helpers shared by the reader tests: pictures as rows of characters, a byte source that counts
-// what is read, and catching a reader's message.
+// Helpers shared by the reader tests: a byte source that counts what is read, and catching a
+// reader's message.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "codecs/byte_source.h"
+#include "codecs/bytes/byte_source.h"
 #include "codecs/file_error.h"
-#include "picture/raster.h"
 
 namespace reader_test {
-
-// The raster as rows of characters, one per pixel, from `legend`; '?' for a colour not in it.
-inline std::vector<std::string> Picture(const Raster& r, const std::map<char, Colour>& legend) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < r.height(); ++y) {
-    std::string line;
-    for (int x = 0; x < r.width(); ++x) {
-      char c = '?';
-      for (const auto& [key, colour] : legend)
-        if (r.pixel(x, y) == colour) c = key;
-      line += c;
-    }
-    rows.push_back(line);
-  }
-  return rows;
-}
 
 // The message of the FileError that `read` throws; "no error" when it throws none.
 inline std::string MessageOf(const std::function<void()>& read) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "support/temporary_folder.h"
 
 namespace {

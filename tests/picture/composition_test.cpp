@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/picture.h"
+#include "support/picture_rows.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ Raster SamplePreview() {
   return preview;
 }
 
-// The mask's top-left 4 × 3 pixels as pictures ('#' opaque), the colour image at the preview's
+// The mask's top-left 4 × 3 pixels as pictures ('k' opaque), the colour image at the preview's
 // coloured pixels and at a white one, and how many mask pixels in all are transparent. Opaque
 // black and transparent share the colour value black; only the mask tells them apart.
 TEST(ComposeIconImage, MaskAndColourFollowTheTransparentColour) {
@@ -44,7 +44,7 @@ TEST(ComposeIconImage, MaskAndColourFollowTheTransparentColour) {
       {"white background",
        clWhite,
        {32, 32},
-       {"##..", "..#.", "...."},
+       {"kk..", "..k.", "...."},
        clRed,
        clBlack,
        0xFEFFFF,
@@ -54,7 +54,7 @@ TEST(ComposeIconImage, MaskAndColourFollowTheTransparentColour) {
       {"red is transparent",
        clRed,
        {32, 32},
-       {".###", "####", "####"},
+       {".kkk", "kkkk", "kkkk"},
        clBlack,
        clBlack,
        0xFEFFFF,
@@ -64,7 +64,7 @@ TEST(ComposeIconImage, MaskAndColourFollowTheTransparentColour) {
       {"no pixel matches",
        clFuchsia,
        {32, 32},
-       {"####", "####", "####"},
+       {"kkkk", "kkkk", "kkkk"},
        clRed,
        clBlack,
        0xFEFFFF,
@@ -74,7 +74,7 @@ TEST(ComposeIconImage, MaskAndColourFollowTheTransparentColour) {
       {"near white is not white",
        0xFEFFFF,
        {32, 32},
-       {"####", "##.#", "####"},
+       {"kkkk", "kk.k", "kkkk"},
        clRed,
        clBlack,
        clBlack,
@@ -84,7 +84,7 @@ TEST(ComposeIconImage, MaskAndColourFollowTheTransparentColour) {
       {"a smaller icon takes the top-left",
        clWhite,
        {16, 16},
-       {"##..", "..#.", "...."},
+       {"kk..", "..k.", "...."},
        clRed,
        clBlack,
        0xFEFFFF,
@@ -98,7 +98,7 @@ TEST(ComposeIconImage, MaskAndColourFollowTheTransparentColour) {
     ASSERT_EQ(image.mask.height(), c.size.height) << c.name;
     ASSERT_EQ(image.colour.width(), c.size.width) << c.name;
     ASSERT_EQ(image.colour.height(), c.size.height) << c.name;
-    EXPECT_EQ(Cropped(Picture(image.mask, clBlack), 4, 3), c.mask) << c.name;
+    EXPECT_EQ(Cropped(Picture(image.mask), 4, 3), c.mask) << c.name;
     EXPECT_EQ(image.colour.pixel(0, 0), c.at00) << c.name;
     EXPECT_EQ(image.colour.pixel(1, 0), c.at10) << c.name;
     EXPECT_EQ(image.colour.pixel(2, 1), c.at21) << c.name;

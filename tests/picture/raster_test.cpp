@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/picture.h"
+#include "support/picture_rows.h"
 
 namespace {
 
@@ -61,12 +61,12 @@ TEST(Raster, FillRectExcludesRightAndBottomAndClips) {
   Raster r(6, 4);
   r.brush.colour = clBlack;
   r.fillRect(1, 1, 3, 3);
-  EXPECT_EQ(Picture(r), (std::vector<std::string>{"......", ".##...", ".##...", "......"}));
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{"......", ".kk...", ".kk...", "......"}));
   r.fillRect(4, 3, 2, 1);  // reversed: nothing
   r.fillRect(INT_MIN, INT_MIN, INT_MIN + 1, INT_MAX);
   EXPECT_EQ(CountOf(r, clBlack), 4);
   r.fillRect(5, -100, INT_MAX, INT_MAX);
-  EXPECT_EQ(Picture(r), (std::vector<std::string>{".....#", ".##..#", ".##..#", ".....#"}));
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{".....k", ".kk..k", ".kk..k", ".....k"}));
 }
 
 TEST(Raster, ThinLinesLeaveOutTheEndPoint) {
@@ -75,7 +75,7 @@ TEST(Raster, ThinLinesLeaveOutTheEndPoint) {
   r.lineTo(4, 4);
   r.moveTo(4, 0);
   r.lineTo(4, 3);
-  EXPECT_EQ(Picture(r), (std::vector<std::string>{"#...#", ".#..#", "..#.#", "...#.", "....."}));
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{"k...k", ".k..k", "..k.k", "...k.", "....."}));
   Raster g(5, 1);
   g.moveTo(0, 0);
   g.lineTo(0, 0);  // zero length: nothing
@@ -97,7 +97,7 @@ TEST(Raster, ThinRowsAndColumnsLeaveOutTheEndPointEitherWay) {
   r.moveTo(-3, 7);  // a row below the raster
   r.lineTo(9, 7);
   EXPECT_EQ(Picture(r),
-            (std::vector<std::string>{".####.", "#.....", "######", "#....#", "#....#", ".....#"}));
+            (std::vector<std::string>{".kkkk.", "k.....", "kkkkkk", "k....k", "k....k", ".....k"}));
   EXPECT_EQ(r.brush.colour, clRed);
 }
 
@@ -109,16 +109,16 @@ TEST(Raster, ThinLinesTakeTheNearestPixelOfEachStepAndOnlyTouchTheirCrossing) {
     std::vector<std::string> painted;
   } cases[] = {
       // Exact half steps at x = 1 and x = 3, either way along the line.
-      {0, 0, 4, 2, {"#...", ".##.", "...#", "...."}},
-      {4, 2, 0, 0, {".#..", "..##", "....", "...."}},
-      {INT_MIN, 1, INT_MAX, 1, {"....", "####", "....", "...."}},
-      {2, INT_MAX, 2, INT_MIN, {"..#.", "..#.", "..#.", "..#."}},
+      {0, 0, 4, 2, {"k...", ".kk.", "...k", "...."}},
+      {4, 2, 0, 0, {".k..", "..kk", "....", "...."}},
+      {INT_MIN, 1, INT_MAX, 1, {"....", "kkkk", "....", "...."}},
+      {2, INT_MAX, 2, INT_MIN, {"..k.", "..k.", "..k.", "..k."}},
       // From corner to corner of the coordinates: the diagonal x = y, and the line x + y = -1,
       // which misses the raster.
-      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {"#...", ".#..", "..#.", "...#"}},
-      {INT_MAX, INT_MAX, INT_MIN, INT_MIN, {"#...", ".#..", "..#.", "...#"}},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {"k...", ".k..", "..k.", "...k"}},
+      {INT_MAX, INT_MAX, INT_MIN, INT_MIN, {"k...", ".k..", "..k.", "...k"}},
       {INT_MAX, INT_MIN, INT_MIN, INT_MAX, {"....", "....", "....", "...."}},
-      {INT_MIN + 1, INT_MIN, INT_MAX, INT_MAX - 1, {".#..", "..#.", "...#", "...."}},
+      {INT_MIN + 1, INT_MIN, INT_MAX, INT_MAX - 1, {".k..", "..k.", "...k", "...."}},
   };
   for (const auto& c : cases) {
     Raster r(4, 4);
@@ -137,11 +137,11 @@ TEST(Raster, WidePenCoversPixelsWithinHalfItsWidth) {
   EXPECT_EQ(Picture(r), (std::vector<std::string>{
                             "............",
                             "............",
-                            "...######...",
-                            "..########..",
-                            ".##########.",
-                            "..########..",
-                            "...######...",
+                            "...kkkkkk...",
+                            "..kkkkkkkk..",
+                            ".kkkkkkkkkk.",
+                            "..kkkkkkkk..",
+                            "...kkkkkk...",
                             "............",
                             "............",
                         }));
@@ -189,24 +189,20 @@ TEST(Raster, CellLineRuleTakesBothCellsWhereTheSegmentPassesBetween) {
   std::string taken;
   for (int cy = 0; cy < 2; ++cy)
     for (int cx = 0; cx < 3; ++cx)
-      taken += r.pixel(8 * cx + 4, 8 * cy + 4) == clBlack ? '#' : '.';
+      taken += PictureChar(r.pixel(8 * cx + 4, 8 * cy + 4));
   EXPECT_EQ(taken,
-            "##."
-            ".##");
+            "kk."
+            ".kk");
 }
 
 TEST(Raster, RectangleThroughCornersInEitherOrder) {
-  const std::vector<std::string> expected{".......", ".#####.", ".#ooo#.", ".#####.", "......."};
+  const std::vector<std::string> expected{".......", ".kkkkk.", ".krrrk.", ".kkkkk.", "......."};
   for (auto [x1, y1, x2, y2] :
        std::vector<std::array<int, 4>>{{1, 1, 5, 3}, {5, 3, 1, 1}, {1, 3, 5, 1}, {5, 1, 1, 3}}) {
     Raster r(7, 5);
     r.brush.colour = clRed;
     r.rectangle(x1, y1, x2, y2);
-    std::vector<std::string> seen = Picture(r);
-    for (int y = 0; y < 5; ++y)
-      for (int x = 0; x < 7; ++x)
-        if (r.pixel(x, y) == clRed) seen[y][x] = 'o';
-    EXPECT_EQ(seen, expected) << x1 << "," << y1 << " " << x2 << "," << y2;
+    EXPECT_EQ(Picture(r), expected) << x1 << "," << y1 << " " << x2 << "," << y2;
   }
 }
 
@@ -259,7 +255,7 @@ TEST(Raster, HostileFiguresStayInsideTheRaster) {
   Raster thin(8, 8);
   thin.pen.width = -3;  // counts as 1
   thin.rectangle(-1000000, 3, 1000000, 3);
-  EXPECT_EQ(Picture(thin)[3], "########");
+  EXPECT_EQ(Picture(thin)[3], "kkkkkkkk");
 }
 
 TEST(Raster, FloodFillSurfaceIsFourConnected) {
@@ -271,7 +267,7 @@ TEST(Raster, FloodFillSurfaceIsFourConnected) {
   r.fillRect(4, 2, 5, 3);
   r.brush.colour = clBlack;
   r.floodFillSurface(3, 3, clSilver);
-  EXPECT_EQ(Picture(r), (std::vector<std::string>{".....", ".....", "..###", "..##.", "....."}));
+  EXPECT_EQ(Picture(r), (std::vector<std::string>{"ss...", "ss...", "..kkk", "..kk.", "....."}));
   EXPECT_EQ(CountOf(r, clSilver), 4);
 }
 
@@ -426,10 +422,10 @@ TEST(Raster, DrawCopiesClippedAndEmptySourceChangesNothing) {
   Raster source(3, 3, clRed);
   source.setPixel(0, 0, clBlue);
   target.draw(2, -1, source);
-  EXPECT_EQ(Picture(target, clRed), (std::vector<std::string>{"..##", "..##", "...."}));
+  EXPECT_EQ(Picture(target), (std::vector<std::string>{"..rr", "..rr", "...."}));
   target.draw(INT_MAX, INT_MIN, source);
   target.draw(0, 0, Raster());
-  EXPECT_EQ(Picture(target, clRed), (std::vector<std::string>{"..##", "..##", "...."}));
+  EXPECT_EQ(Picture(target), (std::vector<std::string>{"..rr", "..rr", "...."}));
 }
 
 TEST(Raster, CopiesShareStorageButBehaveAsIndependent) {

@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "codecs/file_error.h"
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/colour.h"
 #include "picture/composition.h"
 #include "support/file_builders.h"
@@ -100,6 +101,31 @@ TEST(PictureExtension, FollowsTheLastFullStopBackslashColonOrSlash) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(PictureExtension(c.path), c.extension) << c.path;
+}
+
+// The one decision of the format by the name, for Open, a drop and the converter.
+TEST(PictureFormatOf, TakesTheThreeExtensionsInAnyCaseAndNothingElse) {
+  struct Case {
+    std::string path;
+    std::optional<PictureFormat> format;
+  };
+  const Case cases[] = {
+      {"/home/u/icon.ico", PictureFormat::ico},
+      {"/home/u/icon.BmP", PictureFormat::bmp},
+      {"x.Png", PictureFormat::png},
+      {"/home/u/.ico", PictureFormat::ico},
+      {"/home/u/icon.icon", std::nullopt},
+      {"/home/u/a.ico/bild", std::nullopt},
+      {"/home/u/x.png:1", std::nullopt},
+      {"/home/u/x.gif", std::nullopt},
+      {"ico", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PictureFormatOf(c.path), c.format) << c.path;
+  EXPECT_STREQ(FileExtensionOf(PictureFormat::ico), ".ico");
+  EXPECT_STREQ(FileExtensionOf(PictureFormat::bmp), ".bmp");
+  EXPECT_STREQ(FileExtensionOf(PictureFormat::png), ".png");
 }
 
 TEST(ReadPictureForOpen, OtherExtensionsAreAnErrorAndTheFileIsNotOpened) {

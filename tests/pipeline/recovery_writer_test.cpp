@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "support/temporary_folder.h"
 
 namespace {

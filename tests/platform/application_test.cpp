@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <stdexcept>
 
+#include "codecs/file_error.h"
 #include "platform/application.h"
 
 namespace {

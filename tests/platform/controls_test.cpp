@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/file_error.h"
 #include "platform/application.h"
 #include "platform/controls/control.h"
 #include "platform/controls/image.h"

@@ -1,5 +1,5 @@
 // The drawing's cells as 32 rows of 32 characters, so that an expected drawing reads like what
-// it checks: '.' for a white cell, '#' for a black one, 'r' for a red one and '?' for any other.
+// it checks: each cell's colour by the one legend (support/picture_rows.h), '.' for white.
 #pragma once
 
 #include <string>
@@ -7,18 +7,15 @@
 
 #include "picture/cell_geometry.h"
 #include "picture/raster.h"
+#include "support/picture_rows.h"
 
 using CellRows = std::vector<std::string>;
-
-inline char CellChar(Colour colour) {
-  return colour == clWhite ? '.' : colour == clBlack ? '#' : colour == clRed ? 'r' : '?';
-}
 
 inline CellRows CellPicture(const Raster& surface) {
   CellRows rows(kCellsPerSide, std::string(kCellsPerSide, '.'));
   for (int cy = 0; cy < kCellsPerSide; ++cy)
     for (int cx = 0; cx < kCellsPerSide; ++cx)
-      rows[cy][cx] = CellChar(surface.pixel(CellCentre(cx), CellCentre(cy)));
+      rows[cy][cx] = PictureChar(surface.pixel(CellCentre(cx), CellCentre(cy)));
   return rows;
 }
 

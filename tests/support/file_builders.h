@@ -196,7 +196,7 @@ inline std::vector<std::uint8_t> BuildIco(const std::vector<IcoEntryLayout>& ent
 }
 
 // A 4-bit icon image of the standard 16 colours from a picture of table indexes (rows[0] on top)
-// and a mask of the same size ('#' or any character but '.' opaque, '.' transparent).
+// and a mask of the same size ('k' or any character but '.' opaque, '.' transparent).
 inline std::vector<std::uint8_t> FourBitIconImage(
     const std::vector<std::vector<std::uint32_t>>& indexes, const std::vector<const char*>& mask,
     const std::vector<Colour>& palette) {

@@ -1,14 +1,69 @@
-// The application icon in the desktop's hicolor theme, as the build wrote it: the window's own
-// picture at 32 pixels, the same picture scaled at 16 and 48.
+// The application icon's picture, and the icon in the desktop's hicolor theme as the build wrote
+// it: the window's own picture at 32 pixels, the same picture scaled at 16 and 48.
+#include "window/app_icon.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "picture/colour.h"
 #include "window/icon_draw.h"
 
 namespace {
+
+struct OpaquePixel {
+  std::string where;
+  int x, y;
+  Colour colour;
+};
+
+bool IsStandardColour(Colour c) {
+  return std::find(kStandardPalette.begin(), kStandardPalette.end(), c) != kStandardPalette.end();
+}
+
+TEST(WindowIcon, ThreeDiscsMixOnATransparentBackground) {
+  const IconImage icon = WindowIconImage();
+  ASSERT_EQ(icon.mask.width(), 32);
+  ASSERT_EQ(icon.mask.height(), 32);
+  ASSERT_EQ(icon.colour.width(), 32);
+  ASSERT_EQ(icon.colour.height(), 32);
+
+  const std::vector<OpaquePixel> opaque{
+      {"top: red", 16, 4, clRed},
+      {"lower left: green", 4, 20, clLime},
+      {"lower right: blue", 27, 20, clBlue},
+      {"red and green", 9, 14, clYellow},
+      {"red and blue", 22, 14, clFuchsia},
+      {"green and blue", 16, 24, clAqua},
+      {"middle: all three", 16, 16, clWhite},
+  };
+  for (const OpaquePixel& c : opaque) {
+    EXPECT_EQ(icon.mask.pixel(c.x, c.y), clBlack) << c.where;
+    EXPECT_EQ(icon.colour.pixel(c.x, c.y), c.colour) << c.where;
+  }
+
+  for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) {
+    EXPECT_EQ(icon.mask.pixel(x, y), clWhite) << x << "," << y;
+    EXPECT_EQ(icon.colour.pixel(x, y), clBlack) << x << "," << y;
+  }
+  // Everywhere: a transparent pixel has black colour bits, an opaque one a standard colour.
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const Colour mask = icon.mask.pixel(x, y);
+      ASSERT_TRUE(mask == clWhite || mask == clBlack) << x << "," << y;
+      if (mask == clWhite)
+        EXPECT_EQ(icon.colour.pixel(x, y), clBlack) << x << "," << y;
+      else
+        EXPECT_TRUE(IsStandardColour(icon.colour.pixel(x, y))) << x << "," << y;
+    }
+  }
+}
 
 QImage ThemeIcon(int size) {
   return QImage(QStringLiteral(ICONDRAW_HICOLOR_DIR "/%1x%1/apps/icondraw.png").arg(size))

@@ -2,7 +2,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "support/pointer.h"
 #include "support/temporary_folder.h"
 #include "support/window_fixture.h"

@@ -8,12 +8,12 @@ namespace {
 
 class PaintCan : public WindowTest {
  protected:
-  // Paints every '#' of `rows` (top-left at cell (0, 0)) black with the pencil.
+  // Paints every 'k' of `rows` (top-left at cell (0, 0)) black with the pencil.
   void Draw(const CellRows& rows) {
     Pointer::Click(window->BuDraw);
     for (std::size_t cy = 0; cy < rows.size(); ++cy)
       for (std::size_t cx = 0; cx < rows[cy].size(); ++cx)
-        if (rows[cy][cx] == '#') Pointer::Click(window->Image1, At(int(cx), int(cy)));
+        if (rows[cy][cx] == 'k') Pointer::Click(window->Image1, At(int(cx), int(cy)));
   }
 
   void Fill(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
@@ -36,68 +36,68 @@ TEST_F(PaintCan, FillsTheCellsOfThePressedColourJoinedThroughSharedSides) {
   } cases[] = {
       {"after New every cell takes the colour", {"."}, {5, 5}, {"r"}, 'r'},
       {"a single enclosed cell",
-       {"###",
-        "#.#",
-        "###"},
+       {"kkk",
+        "k.k",
+        "kkk"},
        {1, 1},
-       {"###",
-        "#r#",
-        "###"},
+       {"kkk",
+        "krk",
+        "kkk"},
        '.'},
       {"the area around an enclosed cell leaves it alone",
-       {"###",
-        "#.#",
-        "###"},
+       {"kkk",
+        "k.k",
+        "kkk"},
        {10, 10},
-       {"###",
-        "#.#",
-        "###"},
+       {"kkk",
+        "k.k",
+        "kkk"},
        'r'},
       {"the walls themselves",
-       {"###",
-        "#.#",
-        "###"},
+       {"kkk",
+        "k.k",
+        "kkk"},
        {2, 1},
        {"rrr",
         "r.r",
         "rrr"},
        '.'},
       {"areas joined through side-sharing cells fill together",
-       {"#######",
-        "#..#..#",
-        "#..#..#",
-        "#.....#",
-        "#######"},
+       {"kkkkkkk",
+        "k..k..k",
+        "k..k..k",
+        "k.....k",
+        "kkkkkkk"},
        {1, 1},
-       {"#######",
-        "#rr#rr#",
-        "#rr#rr#",
-        "#rrrrr#",
-        "#######"},
+       {"kkkkkkk",
+        "krrkrrk",
+        "krrkrrk",
+        "krrrrrk",
+        "kkkkkkk"},
        '.'},
       {"a full row of another colour keeps areas apart",
-       {"#####",
-        "#...#",
-        "#####",
-        "#...#",
-        "#####"},
+       {"kkkkk",
+        "k...k",
+        "kkkkk",
+        "k...k",
+        "kkkkk"},
        {2, 1},
-       {"#####",
-        "#rrr#",
-        "#####",
-        "#...#",
-        "#####"},
+       {"kkkkk",
+        "krrrk",
+        "kkkkk",
+        "k...k",
+        "kkkkk"},
        '.'},
       {"cells touching only at a corner stay apart",
-       {"####",
-        "#.##",
-        "##.#",
-        "####"},
+       {"kkkk",
+        "k.kk",
+        "kk.k",
+        "kkkk"},
        {1, 1},
-       {"####",
-        "#r##",
-        "##.#",
-        "####"},
+       {"kkkk",
+        "krkk",
+        "kk.k",
+        "kkkk"},
        '.'},
   };
   // clang-format on
@@ -116,9 +116,9 @@ TEST_F(PaintCan, AnyButtonFillsAndTheOverlayAndGridAreLeftAsTheyWere) {
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
     Pointer::Click(window->BuNew);
     Pointer::Click(window->Shape1);
-    Draw({"###", "#.#", "###"});
+    Draw({"kkk", "k.k", "kkk"});
     Fill(At(1, 1), button);
-    EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"###", "###", "###"})) << button;
+    EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"kkk", "kkk", "kkk"})) << button;
     EXPECT_TRUE(OverlayIsWhite()) << button;
     if (const Raster* overlay = window->ImOvr->Bitmap()) EXPECT_EQ(overlay->brush.colour, clWhite);
     for (int i = 0; i < 256; ++i) {  // grid lines through the filled area stay black
@@ -131,18 +131,18 @@ TEST_F(PaintCan, AnyButtonFillsAndTheOverlayAndGridAreLeftAsTheyWere) {
 }
 
 TEST_F(PaintCan, UndoRestoresTheDrawingBeforeTheFill) {
-  Draw({"..#", "..#", "###"});
+  Draw({"..k", "..k", "kkk"});
   const Raster before = Surface();
   Pointer::Click(window->Shape10);
   Fill(At(0, 0));
-  EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"rr#", "rr#", "###"}));
+  EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"rrk", "rrk", "kkk"}));
   Pointer::Click(window->BuUndo);
   EXPECT_TRUE(SamePixels(Surface(), before));
 }
 
 // The overlay's extra column and row lie beyond the grid: the anchor snaps to 260, outside.
 TEST_F(PaintCan, APressOnTheExtraColumnOrRowChangesNothingButStoresAState) {
-  Draw({"#"});
+  Draw({"k"});
   const Raster before = Surface();
   Pointer::Click(window->Shape10);
   const QPoint presses[] = {{256, 100}, {100, 256}, {256, 256}};
@@ -170,7 +170,7 @@ TEST_F(PaintCan, APressOnAGridLinePixelFillsTheCellsRegion) {
 // Filling a region that already has the paint colour changes no cell, yet the press stores its
 // undo state; and after another tool is chosen the overlay is all white, not just hidden.
 TEST_F(PaintCan, AFillInThePaintColourChangesNothingButStoresTheUndoState) {
-  Draw({"#"});
+  Draw({"k"});
   const Raster before = Surface();
   Fill(At(0, 0));  // black on black
   EXPECT_TRUE(SamePixels(Surface(), before));

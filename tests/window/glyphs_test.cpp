@@ -132,42 +132,4 @@ TEST(ToolGlyph, ShapesAreOutlinedOrFilledAndTheLineRises) {
     EXPECT_EQ(c.draw().pixel(c.x, c.y), c.colour) << c.where;
 }
 
-TEST(WindowIcon, ThreeDiscsMixOnATransparentBackground) {
-  const IconImage icon = WindowIconImage();
-  ASSERT_EQ(icon.mask.width(), 32);
-  ASSERT_EQ(icon.mask.height(), 32);
-  ASSERT_EQ(icon.colour.width(), 32);
-  ASSERT_EQ(icon.colour.height(), 32);
-
-  const std::vector<PixelCase> opaque{
-      {"top: red", nullptr, 16, 4, clRed},
-      {"lower left: green", nullptr, 4, 20, clLime},
-      {"lower right: blue", nullptr, 27, 20, clBlue},
-      {"red and green", nullptr, 9, 14, clYellow},
-      {"red and blue", nullptr, 22, 14, clFuchsia},
-      {"green and blue", nullptr, 16, 24, clAqua},
-      {"middle: all three", nullptr, 16, 16, clWhite},
-  };
-  for (const PixelCase& c : opaque) {
-    EXPECT_EQ(icon.mask.pixel(c.x, c.y), clBlack) << c.where;
-    EXPECT_EQ(icon.colour.pixel(c.x, c.y), c.colour) << c.where;
-  }
-
-  for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) {
-    EXPECT_EQ(icon.mask.pixel(x, y), clWhite) << x << "," << y;
-    EXPECT_EQ(icon.colour.pixel(x, y), clBlack) << x << "," << y;
-  }
-  // Everywhere: a transparent pixel has black colour bits, an opaque one a standard colour.
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      const Colour mask = icon.mask.pixel(x, y);
-      ASSERT_TRUE(mask == clWhite || mask == clBlack) << x << "," << y;
-      if (mask == clWhite)
-        EXPECT_EQ(icon.colour.pixel(x, y), clBlack) << x << "," << y;
-      else
-        EXPECT_TRUE(IsStandardColour(icon.colour.pixel(x, y))) << x << "," << y;
-    }
-  }
-}
-
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "codecs/file_error.h"
 #include "support/pointer.h"
 #include "support/temporary_folder.h"
 #include "support/window_fixture.h"

@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "codecs/bitmap_writer.h"
+#include "codecs/bitmap/bitmap_writer.h"
 #include "support/pointer.h"
 #include "support/temporary_folder.h"
 #include "support/tool_buttons.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "codecs/bitmap_writer.h"
-#include "codecs/icon_file.h"
+#include "codecs/bitmap/bitmap_writer.h"
+#include "codecs/icon/icon_writer.h"
 #include "picture/composition.h"
 #include "support/file_builders.h"
 #include "support/pointer.h"

@@ -24,8 +24,8 @@
 #include <sstream>
 
 #include "cli/convert.h"
-#include "codecs/bitmap_writer.h"
-#include "codecs/icon_file.h"
+#include "codecs/bitmap/bitmap_writer.h"
+#include "codecs/icon/icon_writer.h"
 #include "pipeline/open_picture.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "codecs/icon_file.h"
+#include "codecs/icon/icon_writer.h"
 #include "files/recovery_store.h"
 #include "picture/composition.h"
 #include "support/modal_answer.h"

@@ -2,7 +2,7 @@
 #include <sstream>
 
 #include "cli/convert.h"
-#include "codecs/bitmap_writer.h"
+#include "codecs/bitmap/bitmap_writer.h"
 #include "pipeline/open_picture.h"
 #include "support/captured_console.h"
 #include "support/pointer.h"

@@ -107,69 +107,69 @@ TEST_F(Shapes, EachFigureTakesTheCellsItsStrokeCoversClippedToTheGrid) {
   } drags[] = {
       {"line between two rows takes both cells it passes between",
        Tool::Line, At(0, 0), At(2, 1), 0, 0,
-       {"##.",
-        ".##"}},
-      {"horizontal line", Tool::Line, At(2, 5), At(7, 5), 2, 5, {"######"}},
+       {"kk.",
+        ".kk"}},
+      {"horizontal line", Tool::Line, At(2, 5), At(7, 5), 2, 5, {"kkkkkk"}},
       {"vertical line dragged up", Tool::Line, At(4, 6), At(4, 2), 4, 2,
-       {"#",
-        "#",
-        "#",
-        "#",
-        "#"}},
+       {"k",
+        "k",
+        "k",
+        "k",
+        "k"}},
       {"diagonal line is one cell wide", Tool::Line, At(1, 1), At(4, 4), 1, 1,
-       {"#...",
-        ".#..",
-        "..#.",
-        "...#"}},
+       {"k...",
+        ".k..",
+        "..k.",
+        "...k"}},
       {"filled rectangle", Tool::Box, At(3, 3), At(5, 6), 3, 3,
-       {"###",
-        "###",
-        "###",
-        "###"}},
+       {"kkk",
+        "kkk",
+        "kkk",
+        "kkk"}},
       {"empty rectangle", Tool::Rect, At(3, 3), At(5, 6), 3, 3,
-       {"###",
-        "#.#",
-        "#.#",
-        "###"}},
+       {"kkk",
+        "k.k",
+        "k.k",
+        "kkk"}},
       {"empty rectangle dragged up and left", Tool::Rect, At(5, 6), At(3, 3), 3, 3,
-       {"###",
-        "#.#",
-        "#.#",
-        "###"}},
+       {"kkk",
+        "k.k",
+        "k.k",
+        "kkk"}},
       {"filled rectangle dragged beyond the top-left", Tool::Box, At(2, 2), {-20, -20}, 0, 0,
-       {"###",
-        "###",
-        "###"}},
+       {"kkk",
+        "kkk",
+        "kkk"}},
       {"empty rectangle beyond the top-left keeps only its sides inside",
        Tool::Rect, At(2, 2), {-20, -20}, 0, 0,
-       {"..#",
-        "..#",
-        "###"}},
+       {"..k",
+        "..k",
+        "kkk"}},
       {"empty rectangle beyond the right edge", Tool::Rect, At(28, 2), {300, CellCentre(5)}, 28, 2,
-       {"####",
-        "#...",
-        "#...",
-        "####"}},
+       {"kkkk",
+        "k...",
+        "k...",
+        "kkkk"}},
       {"press on the overlay's extra column", Tool::Rect, {256, CellCentre(2)}, At(28, 5), 28, 2,
-       {"####",
-        "#...",
-        "#...",
-        "####"}},
+       {"kkkk",
+        "k...",
+        "k...",
+        "kkkk"}},
       {"just left of the grid snaps to the first column",
        Tool::Line, At(3, 0), {-3, CellCentre(0)}, 0, 0,
-       {"####"}},
+       {"kkkk"}},
       {"empty ellipse", Tool::Oval, At(0, 0), At(6, 4), 0, 0,
-       {".#####.",
-        "##...##",
-        "#.....#",
-        "##...##",
-        ".#####."}},
+       {".kkkkk.",
+        "kk...kk",
+        "k.....k",
+        "kk...kk",
+        ".kkkkk."}},
       {"filled ellipse dragged up and left", Tool::Oval2, At(6, 4), At(0, 0), 0, 0,
-       {".#####.",
-        "#######",
-        "#######",
-        "#######",
-        ".#####."}},
+       {".kkkkk.",
+        "kkkkkkk",
+        "kkkkkkk",
+        "kkkkkkk",
+        ".kkkkk."}},
   };
   // clang-format on
   for (const auto& d : drags) {
@@ -265,7 +265,7 @@ TEST_F(Shapes, AModifierKeyFreezesTheBandAndTheReleaseCommitsTheLastFigure) {
     Pointer::Move(window->ImOvr, At(3, 2));
     Pointer::Move(window->ImOvr, At(8, 8), key);
     Pointer::Release(window->ImOvr, At(8, 8), Qt::LeftButton, key);
-    EXPECT_EQ(CellPicture(Surface()), Placed(1, 1, {"###", "###"})) << key;
+    EXPECT_EQ(CellPicture(Surface()), Placed(1, 1, {"kkk", "kkk"})) << key;
     EXPECT_TRUE(OverlayIsWhite());
   }
 }
@@ -328,15 +328,15 @@ TEST_F(Shapes, AnotherButtonInsideALeftDragCommitsTheBandAndLeavesTheOverlayWhit
   Pointer::Release(window->ImOvr, At(10, 10), Qt::RightButton);
   // clang-format off
   const CellRows firstBand = {
-      "#########",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#.......#",
-      "#########",
+      "kkkkkkkkk",
+      "k.......k",
+      "k.......k",
+      "k.......k",
+      "k.......k",
+      "k.......k",
+      "k.......k",
+      "k.......k",
+      "kkkkkkkkk",
   };
   // clang-format on
   EXPECT_EQ(CellPicture(Surface()), Placed(2, 2, firstBand));
@@ -346,8 +346,8 @@ TEST_F(Shapes, AnotherButtonInsideALeftDragCommitsTheBandAndLeavesTheOverlayWhit
   Pointer::Release(window->ImOvr, At(12, 11));
   EXPECT_TRUE(OverlayIsWhite());
   CellRows expected = Placed(2, 2, firstBand);
-  expected[10].replace(10, 3, "###");
-  expected[11].replace(10, 3, "###");
+  expected[10].replace(10, 3, "kkk");
+  expected[11].replace(10, 3, "kkk");
   EXPECT_EQ(CellPicture(Surface()), expected);
 }
 

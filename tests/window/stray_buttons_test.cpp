@@ -2,7 +2,7 @@
 // in another program, or in the Open dialog, which a double click closes on its second press)
 // and released over the window runs nothing: no button clicks, the pencil paints no cell, no
 // shape tool draws a rubber band or paints one, whatever the last finished gesture was.
-#include "codecs/bitmap_writer.h"
+#include "codecs/bitmap/bitmap_writer.h"
 #include "support/pointer.h"
 #include "support/temporary_folder.h"
 #include "support/tool_buttons.h"

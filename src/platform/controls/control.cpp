@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/application.h"
-#include "platform/controls/pointer_router.h"
+#include "platform/controls/pointer_pixel.h"
 
 namespace {
 

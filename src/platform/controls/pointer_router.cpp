@@ -11,10 +11,7 @@
 #include <utility>
 
 #include "platform/controls/control.h"
-
-QPoint PixelAt(QPointF p) {
-  return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
-}
+#include "platform/controls/pointer_pixel.h"
 
 namespace {
 

@@ -1,0 +1,13 @@
+// The batch form: many inputs converted into one folder, in groups written together, with a
+// progress line on a terminal and one message for each input that was not converted.
+#pragma once
+
+#include "cli/arguments.h"
+#include "cli/console.h"
+
+// Converts every input into the output folder, as many files written together (with one wait
+// for the disk) as FilesWrittenTogether says. Messages keep the order of the inputs. Returns
+// whether all were converted. Every failure, running out of memory included, is reported for the
+// input it concerns: the memory for a group's outcomes is taken before the first input is read,
+// and the messages are written without taking any.
+bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console);
