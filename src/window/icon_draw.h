@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ class TIconDraw : public QWidget {
   // Whether Save would now write anything other than it wrote last, or than the last Open or the
   // start gave (src/window/unsaved.cpp).
   bool IsModified() const;
+  // A session manager's request to end the session: whether it may end, after the close
+  // question when the drawing is modified and the session manager lets the editor ask.
+  bool MayEndSession(bool mayAsk);
   // At start without a file: offers the drawing a dead run left behind, if there is one
   // (src/window/recovery.cpp).
   void OfferRecovery();
@@ -203,6 +207,7 @@ class TIconDraw : public QWidget {
   void StartUnmodified();
   std::vector<std::uint8_t> SavedBytesNow() const;
   void MarkUnmodified(std::string origin);
+  bool LetGo() const;
   bool MayClose();
   void WireSessionManager();
 
@@ -216,9 +221,10 @@ class TIconDraw : public QWidget {
   UndoHistory history_;
   // What Save would have written at the start, the last successful Save or Open.
   std::vector<std::uint8_t> baseline_;
-  std::string origin_;          // the file of that Save or Open, empty for a new drawing
-  bool closeAnswered_ = false;  // the user has said the drawing may go
-  bool asking_ = false;         // the close question is open
+  std::string origin_;  // the file of that Save or Open, empty for a new drawing
+  // What Save would have written for the drawing the user let go without saving.
+  std::optional<std::vector<std::uint8_t>> letGo_;
+  bool asking_ = false;  // the close question is open
   std::unique_ptr<RecoveryWriter> recovery_;
   QTimer* recoveryTimer_ = nullptr;
   QScrollArea* scroller_ = nullptr;

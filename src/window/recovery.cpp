@@ -28,7 +28,7 @@ void TIconDraw::WireRecovery() {
 
 TIconDraw::~TIconDraw() {
   recoveryTimer_->stop();
-  if (closeAnswered_ || !IsModified())
+  if (LetGo())
     recovery_->RemoveAll();
   else
     KeepForRecovery();

@@ -3,7 +3,8 @@
 // successful Open: one comparison of those bytes, so an Undo back to that state is unmodified
 // again. A close request (the close box, the quit key, the window manager, the session manager)
 // for a modified drawing asks first; while a mouse button pressed in the window is held, a close
-// request is refused, as the keys are.
+// request is refused, as the keys are (a session's end then leaves the drawing to the recovery
+// file).
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -69,10 +70,16 @@ void TIconDraw::MarkUnmodified(std::string origin) {
   ScheduleRecovery();
 }
 
+// Whether the drawing as it is now is one the user has let go (closing without saving). An edit
+// after that answer (a logout another program cancelled) makes it a drawing to ask about again.
+bool TIconDraw::LetGo() const {
+  return !IsModified() || (letGo_ && *letGo_ == SavedBytesNow());
+}
+
 // Whether the window may close now: unmodified, or the user has answered. A Save that is
 // cancelled or fails keeps the window.
 bool TIconDraw::MayClose() {
-  if (closeAnswered_ || !IsModified()) return true;
+  if (LetGo()) return true;
   if (asking_ || PointerButtonsHeld()) return false;
   asking_ = true;
   const CloseAnswer answer = AskCloseQuestion(this);
@@ -80,15 +87,14 @@ bool TIconDraw::MayClose() {
   switch (answer) {
     case CloseAnswer::Save:
       RunGuarded([this] { BuSaveClick(); });
-      closeAnswered_ = !IsModified();
-      break;
+      return !IsModified();
     case CloseAnswer::Discard:
-      closeAnswered_ = true;
-      break;
+      letGo_ = SavedBytesNow();
+      return true;
     case CloseAnswer::Cancel:
       break;
   }
-  return closeAnswered_;
+  return false;
 }
 
 void TIconDraw::closeEvent(QCloseEvent* event) {
@@ -99,16 +105,22 @@ void TIconDraw::closeEvent(QCloseEvent* event) {
 }
 
 // A session manager about to end the session asks first, as the close box does; one that lets
-// no question be asked leaves the drawing to the recovery file, offered at the next start.
+// no question be asked, or a session ended in the middle of a gesture, leaves the drawing to the
+// recovery file, offered at the next start.
+bool TIconDraw::MayEndSession(bool mayAsk) {
+  if (LetGo() || !mayAsk || PointerButtonsHeld()) return true;
+  return MayClose();
+}
+
 void TIconDraw::WireSessionManager() {
   auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!application) return;
   QObject::connect(application, &QGuiApplication::commitDataRequest, this,
                    [this](QSessionManager& manager) {
-                     if (closeAnswered_ || !IsModified()) return;
-                     if (!manager.allowsInteraction()) return;
-                     const bool mayClose = MayClose();
-                     manager.release();
-                     if (!mayClose) manager.cancel();
+                     if (LetGo()) return;
+                     const bool mayAsk = manager.allowsInteraction();
+                     const bool mayEnd = MayEndSession(mayAsk);
+                     if (mayAsk) manager.release();
+                     if (!mayEnd) manager.cancel();
                    });
 }

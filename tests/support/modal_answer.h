@@ -1,5 +1,6 @@
-// Answers the next modal box as a person would, with a real key press on it: a timer waits for
-// the box to be up, records what it says and sends the key. Should no box come up by the
+// Answers the next modal box as a person would, with a real key press on it, or with the box's own
+// close (kCloseTheBox: the close request the title bar's button sends): a timer waits for the box
+// to be up, records what it says and answers. Should no box come up by the
 // deadline, nothing is pressed and `seen` stays false; should the key not close it, the deadline
 // ends it and fails the test, so that nothing waits on a modal for ever.
 #pragma once
@@ -14,6 +15,8 @@
 
 class ModalAnswer {
  public:
+  static constexpr Qt::Key kCloseTheBox = Qt::Key_unknown;
+
   ModalAnswer(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QObject::connect(&poll_, &QTimer::timeout, [this, key, modifiers] {
       QWidget* modal = QApplication::activeModalWidget();
@@ -26,7 +29,10 @@ class ModalAnswer {
       }
       // The box's own keys (Alt with a button's letter) are the active window's.
       QApplication::setActiveWindow(modal);
-      QTest::keyClick(modal, key, modifiers);
+      if (key == kCloseTheBox)
+        modal->close();
+      else
+        QTest::keyClick(modal, key, modifiers);
     });
     QObject::connect(&deadline_, &QTimer::timeout, [] {
       for (QWidget* widget : QApplication::topLevelWidgets()) {

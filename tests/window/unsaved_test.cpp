@@ -156,6 +156,7 @@ const CloseCase kCloseCases[] = {
      false},
     {"CloseWithoutSaving", Qt::Key_N, Qt::AltModifier, true, true, false},
     {"EscapeCancels", Qt::Key_Escape, Qt::NoModifier, true, false, false},
+    {"TheBoxsOwnCloseCancels", ModalAnswer::kCloseTheBox, Qt::NoModifier, true, false, false},
 };
 
 class CloseQuestion : public Unsaved, public ::testing::WithParamInterface<CloseCase> {};
@@ -171,6 +172,7 @@ TEST_P(CloseQuestion, IsAnsweredAsAsked) {
   ASSERT_TRUE(answer.seen);
   EXPECT_EQ(answer.title, ApplicationTitle());
   EXPECT_EQ(answer.text, QString::fromUtf8(texts::kCloseQuestion));
+  EXPECT_EQ(answer.detail, QString::fromUtf8(texts::kCloseDetail));
   EXPECT_EQ(window->isVisible(), !c.closed);
   EXPECT_EQ(std::filesystem::exists(target), c.fileWritten);
   EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), drawing));
@@ -241,6 +243,88 @@ TEST_F(Unsaved, ACloseRequestWhileAButtonIsHeldIsRefused) {
   window->close();
   EXPECT_TRUE(answer.seen);
   EXPECT_FALSE(window->isVisible());
+}
+
+// A session manager's request to end the session, as the session's glue hands it over.
+struct SessionCase {
+  const char* name;
+  bool mayAsk;  // the session manager lets the editor ask
+  bool held;    // a mouse button pressed on the grid is held
+  Qt::Key key;  // the answer, if a question comes
+  bool asked;
+  bool mayEnd;
+  bool fileWritten;   // the save dialog answers with a file
+  bool recoveryKept;  // the recovery file stays once the window is gone
+};
+
+void PrintTo(const SessionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const SessionCase kSessionCases[] = {
+    {"ReturnSavesAndLetsTheSessionEnd", true, false, Qt::Key_Return, true, true, true, false},
+    {"CloseWithoutSavingLetsItEnd", true, false, Qt::Key_N, true, true, false, false},
+    {"EscapeCancelsTheEnd", true, false, Qt::Key_Escape, true, false, false, true},
+    {"NoQuestionAllowedLeavesTheDrawingToTheRecoveryFile", false, false, Qt::Key_Escape, false,
+     true, false, true},
+    {"AGestureUnderWayLeavesTheDrawingToTheRecoveryFile", true, true, Qt::Key_Escape, false, true,
+     false, true},
+};
+
+class SessionEnd : public Unsaved, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(SessionEnd, AsksAsTheCloseBoxDoesWhereItMay) {
+  const SessionCase& c = GetParam();
+  const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+  PaintCell(4, 4);
+  const Colour painted = Cell(4, 4);
+  ASSERT_NE(painted, clWhite);
+  const std::string recovery = window->SettledRecoveryFile();
+  ASSERT_TRUE(std::filesystem::exists(recovery));
+  const std::string target = folder / "session.ico";
+  nextAnswer = FileDialogAnswer{QString::fromStdString(target), 1};
+  if (c.held) Pointer::Press(window->Image1, At(6, 6));
+  bool mayEnd = false;
+  {
+    ModalAnswer answer(c.key, c.key == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier);
+    mayEnd = window->MayEndSession(c.mayAsk);
+    EXPECT_EQ(answer.seen, c.asked);
+    if (c.asked) EXPECT_EQ(answer.text, QString::fromUtf8(texts::kCloseQuestion));
+  }
+  if (c.held) Pointer::Release(window->Image1, At(6, 6));
+  EXPECT_EQ(mayEnd, c.mayEnd);
+  EXPECT_EQ(std::filesystem::exists(target), c.fileWritten);
+  EXPECT_EQ(Cell(4, 4), painted);
+  EXPECT_TRUE(errors.empty());
+  window.reset();  // the end of the session, or of the program later on
+  EXPECT_EQ(std::filesystem::exists(recovery), c.recoveryKept);
+  QApplication::setQuitOnLastWindowClosed(quitOnClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SessionEnd, ::testing::ValuesIn(kSessionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "Close without saving" holds for the drawing it was given for: a logout answered so and then
+// cancelled by another program, followed by more drawing, asks again at the next close.
+TEST_F(Unsaved, AnAnswerHoldsOnlyForTheDrawingItWasGivenFor) {
+  PaintCell(4, 4);
+  {
+    ModalAnswer answer(Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(window->MayEndSession(true));
+    EXPECT_TRUE(answer.seen);
+  }
+  EXPECT_TRUE(window->MayEndSession(true));  // the same drawing: no second question
+  PaintCell(5, 5);
+  QApplication::setActiveWindow(window.get());
+  {
+    ModalAnswer answer(Qt::Key_Escape);
+    window->close();
+    EXPECT_TRUE(answer.seen);
+    EXPECT_TRUE(window->isVisible());
+  }
+  const std::string recovery = window->SettledRecoveryFile();
+  window.reset();
+  EXPECT_TRUE(std::filesystem::exists(recovery));
 }
 
 }  // namespace
