@@ -178,4 +178,36 @@ TEST_F(Recovery, ALivingRunsDrawingIsNotOffered) {
   EXPECT_EQ(other->Image1->Bitmap()->pixel(CellCentre(2), CellCentre(2)), clWhite);
 }
 
+// Any answer but an explicit "drop" keeps the dead run's drawing for the next start: the box's own
+// close is "later", as Escape is.
+TEST_F(Recovery, TheBoxsOwnCloseKeepsTheFileForLater) {
+  LeaveDeadRunsDrawing();
+  const std::vector<std::string> left = NamesIn(Folder());
+  ModalAnswer answer(ModalAnswer::kCloseTheBox);
+  window->OfferRecovery();
+  ASSERT_TRUE(answer.seen);
+  EXPECT_EQ(Cell(3, 4), clWhite);
+  EXPECT_FALSE(window->IsModified());
+  EXPECT_EQ(NamesIn(Folder()), left);
+}
+
+// A dead run's file that is not a recovery record exactly is passed over without a box and
+// removed, and the start goes on with the blank drawing.
+TEST_F(Recovery, ADamagedFileIsRemovedWithoutAWord) {
+  LeaveDeadRunsDrawing();
+  std::string kept;
+  for (const std::string& name : NamesIn(Folder()))
+    if (name.ends_with(".recovery")) kept = Folder() + "/" + name;
+  ASSERT_NE(kept, "");
+  std::vector<std::uint8_t> damaged = ReadBytes(kept);
+  damaged.resize(damaged.size() / 2);
+  WriteBytes(kept, damaged);
+  ModalAnswer answer(Qt::Key_Return);
+  window->OfferRecovery();
+  EXPECT_FALSE(answer.seen);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(NamesIn(Folder()), std::vector<std::string>{});
+  EXPECT_EQ(Cell(3, 4), clWhite);
+}
+
 }  // namespace
