@@ -20,25 +20,25 @@ RecoveryWriter::RecoveryWriter(std::string folder) : file_(std::move(folder)) {
 RecoveryWriter::~RecoveryWriter() {
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !pending_ && !busy_; });
+    done_.wait(lock, [this] { return !pending_ && !busy_; });
     stopping_ = true;
   }
-  changed_.notify_all();
+  handedOver_.notify_one();
   thread_.join();
 }
 
 void RecoveryWriter::Keep(FinishedDrawing drawing) {
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !pending_ && !busy_; });
+    done_.wait(lock, [this] { return !pending_ && !busy_; });
     pending_.emplace(std::move(drawing));
   }
-  changed_.notify_all();
+  handedOver_.notify_one();
 }
 
 void RecoveryWriter::Wait() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !pending_ && !busy_; });
+  done_.wait(lock, [this] { return !pending_ && !busy_; });
 }
 
 void RecoveryWriter::RemoveAll() {
@@ -55,18 +55,20 @@ std::string RecoveryWriter::path() {
 void RecoveryWriter::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return pending_ || stopping_; });
+    handedOver_.wait(lock, [this] { return pending_ || stopping_; });
     if (!pending_) return;
     FinishedDrawing job = std::move(*pending_);
     pending_.reset();
     busy_ = true;
     lock.unlock();
-    if (std::optional<std::vector<std::uint8_t>> bytes = UnsavedBytes(job.image, job.unmodified))
-      file_.Write({std::move(*bytes), job.transparent, std::move(job.origin)});
+    if (std::optional<std::vector<std::uint8_t>> bytes =
+            UnsavedBytes(job.image, job.unmodified->bytes))
+      file_.Write({std::move(*bytes), job.transparent, job.unmodified->origin});
     else
       file_.Remove();
+    job = {};  // the window's pictures are let go before it hears the writer is idle
     lock.lock();
     busy_ = false;
-    changed_.notify_all();
+    done_.notify_all();
   }
 }

@@ -6,19 +6,20 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "files/recovery_store.h"
 #include "picture/icon.h"
+#include "pipeline/unsaved_drawing.h"
 
 // A finished operation's drawing, as the window hands it over.
 struct FinishedDrawing {
   IconImage image;  // its composed icon image (the rasters are shared, never drawn on)
   Colour transparent = clWhite;
-  std::string origin;
-  std::vector<std::uint8_t> unmodified;  // what Save would write for the unmodified drawing
+  std::shared_ptr<const UnmodifiedDrawing> unmodified;
 };
 
 class RecoveryWriter {
@@ -42,7 +43,8 @@ class RecoveryWriter {
 
   OwnRecoveryFile file_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable handedOver_;  // the writer waits for a drawing or the end
+  std::condition_variable done_;        // the window waits for the writer to be idle
   std::optional<FinishedDrawing> pending_;
   bool busy_ = false;
   bool stopping_ = false;

@@ -6,9 +6,17 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "picture/icon.h"
+
+// The drawing as it was at the start, the last Save or the last Open. The window shares it with
+// the recovery writer, so that a hand-over copies no bytes.
+struct UnmodifiedDrawing {
+  std::vector<std::uint8_t> bytes;  // what Save would write for it
+  std::string origin;               // the file of that Save or Open, empty for a new drawing
+};
 
 // The bytes Save would write for `drawing` when they differ from `unmodified`; nothing when the
 // drawing is unmodified.

@@ -27,6 +27,7 @@ class QScrollArea;
 class QTimer;
 class RecoveryWriter;
 struct RecoveryRecord;
+struct UnmodifiedDrawing;
 
 // What outlives a handler: it lives as long as the window.
 struct EditorState {
@@ -220,8 +221,7 @@ class TIconDraw : public QWidget {
   EditorState state_;
   UndoHistory history_;
   // What Save would have written at the start, the last successful Save or Open.
-  std::vector<std::uint8_t> baseline_;
-  std::string origin_;  // the file of that Save or Open, empty for a new drawing
+  std::shared_ptr<const UnmodifiedDrawing> unmodified_;
   // What Save would have written for the drawing the user let go without saving.
   std::optional<std::vector<std::uint8_t>> letGo_;
   bool asking_ = false;  // the close question is open

@@ -42,7 +42,7 @@ void TIconDraw::ScheduleRecovery() {
 void TIconDraw::KeepForRecovery() {
   const Icon* icon = ImIcon->IconPicture();
   if (!icon || !icon->isValid()) return;  // nothing composed yet: the start's drawing
-  recovery_->Keep({icon->image(), state_.TransparentColor, origin_, baseline_});
+  recovery_->Keep({icon->image(), state_.TransparentColor, unmodified_});
 }
 
 std::string TIconDraw::SettledRecoveryFile() {

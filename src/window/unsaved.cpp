@@ -47,8 +47,10 @@ CloseAnswer AskCloseQuestion(QWidget* owner) {
 
 // The start's drawing is the blank one, as the first composition will make it.
 void TIconDraw::StartUnmodified() {
-  baseline_ = EncodeIconFile(
-      ComposeIconImage(Raster(kCellsPerSide, kCellsPerSide, clWhite), clWhite, StandardIconSize()));
+  unmodified_ = std::make_shared<const UnmodifiedDrawing>(UnmodifiedDrawing{
+      EncodeIconFile(ComposeIconImage(Raster(kCellsPerSide, kCellsPerSide, clWhite), clWhite,
+                                      StandardIconSize())),
+      {}});
   WireSessionManager();
 }
 
@@ -56,17 +58,17 @@ std::vector<std::uint8_t> TIconDraw::SavedBytesNow() const {
   if (const Icon* icon = ImIcon->IconPicture(); icon && icon->isValid())
     return IconFileImage(*icon);
   // Before the first composition Save writes nothing: the drawing is the start's.
-  return baseline_;
+  return unmodified_->bytes;
 }
 
 bool TIconDraw::IsModified() const {
   const Icon* icon = ImIcon->IconPicture();
-  return icon && icon->isValid() && UnsavedBytes(icon->image(), baseline_).has_value();
+  return icon && icon->isValid() && UnsavedBytes(icon->image(), unmodified_->bytes).has_value();
 }
 
 void TIconDraw::MarkUnmodified(std::string origin) {
-  baseline_ = SavedBytesNow();
-  origin_ = std::move(origin);
+  unmodified_ = std::make_shared<const UnmodifiedDrawing>(
+      UnmodifiedDrawing{SavedBytesNow(), std::move(origin)});
   ScheduleRecovery();
 }
 

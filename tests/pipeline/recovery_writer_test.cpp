@@ -17,14 +17,18 @@ IconImage Drawing(Colour cell) {
   return {mask, colour};
 }
 
+std::shared_ptr<const UnmodifiedDrawing> Unmodified(std::string origin) {
+  return std::make_shared<const UnmodifiedDrawing>(
+      UnmodifiedDrawing{EncodeIconFile(Drawing(clBlack)), std::move(origin)});
+}
+
 TEST(RecoveryWriter, WritesAModifiedDrawingAndRemovesAnUnmodifiedOne) {
   TemporaryFolder state;
-  const std::vector<std::uint8_t> unmodified = EncodeIconFile(Drawing(clBlack));
   RecoveryWriter writer(state.path());
-  writer.Keep({Drawing(clBlack), clWhite, "", unmodified});
+  writer.Keep({Drawing(clBlack), clWhite, Unmodified("")});
   writer.Wait();
   EXPECT_EQ(writer.path(), "");  // nothing to keep: no file, no lock yet
-  writer.Keep({Drawing(clRed), clYellow, "/a.ico", unmodified});
+  writer.Keep({Drawing(clRed), clYellow, Unmodified("/a.ico")});
   writer.Wait();
   const std::string path = writer.path();
   ASSERT_NE(path, "");
@@ -33,10 +37,10 @@ TEST(RecoveryWriter, WritesAModifiedDrawingAndRemovesAnUnmodifiedOne) {
   EXPECT_EQ(kept->icon, EncodeIconFile(Drawing(clRed)));
   EXPECT_EQ(kept->transparent, clYellow);
   EXPECT_EQ(kept->origin, "/a.ico");
-  writer.Keep({Drawing(clBlack), clWhite, "", unmodified});  // undone back
+  writer.Keep({Drawing(clBlack), clWhite, Unmodified("")});  // undone back
   writer.Wait();
   EXPECT_FALSE(std::filesystem::exists(path));
-  writer.Keep({Drawing(clRed), clWhite, "", unmodified});
+  writer.Keep({Drawing(clRed), clWhite, Unmodified("")});
   writer.RemoveAll();
   EXPECT_EQ(state.names(), std::vector<std::string>{});
 }
@@ -47,7 +51,7 @@ TEST(RecoveryWriter, ItsEndKeepsTheFile) {
   std::string path;
   {
     RecoveryWriter writer(state.path());
-    writer.Keep({Drawing(clRed), clWhite, "", EncodeIconFile(Drawing(clBlack))});
+    writer.Keep({Drawing(clRed), clWhite, Unmodified("")});
     writer.Wait();
     path = writer.path();
   }
