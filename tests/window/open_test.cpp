@@ -508,4 +508,59 @@ TEST_F(Open, ADroppedNameIsItsBytesOnThisComputer) {
   }
 }
 
+// Every way of opening stores the drawing it replaces: the thumbnail under "Előző" shows it, Undo
+// brings it back and the drawing is then modified against the opened file.
+struct OpenWay {
+  const char* name;
+  // Opens the file through the window; `answer` is the next file dialog's answer.
+  std::function<void(TIconDraw&, std::optional<FileDialogAnswer>& answer, const std::string&)> open;
+};
+
+void PrintTo(const OpenWay& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OpenUndone : public WindowTest, public ::testing::WithParamInterface<OpenWay> {};
+
+TEST_P(OpenUndone, BringsBackTheDrawingBeforeIt) {
+  TemporaryFolder folder;
+  const std::string bitmap = folder / "picture.bmp";
+  WriteBytes(bitmap, EncodeBitmap24(Gradient(32, 32)));
+  PaintCell(*window, 6, 7);
+  const Raster before = *window->Image1->Bitmap();
+  GetParam().open(*window, nextAnswer, bitmap);
+  ASSERT_EQ(Texts(errors), std::vector<std::string>{});
+  ASSERT_EQ(Cell(5, 7), RGBColour(8 * 5, 8 * 7, 0x40));
+  EXPECT_FALSE(window->IsModified());
+  EXPECT_TRUE(SamePixels(*window->ImUndo1->Bitmap(), before));
+  EXPECT_EQ(window->ImUndoTo->Bitmap()->pixel(6, 7), clBlack);
+  EXPECT_EQ(window->ImUndoTo->Bitmap()->pixel(5, 7), clWhite);
+  Pointer::Click(window->BuUndo);
+  EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), before));
+  EXPECT_TRUE(window->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OpenUndone,
+    ::testing::Values(OpenWay{"TheButton",
+                              [](TIconDraw& w, auto& answer, const std::string& path) {
+                                answer = FileDialogAnswer{QString::fromStdString(path), 2};
+                                Pointer::Click(w.BuOpen);
+                              }},
+                      OpenWay{"TheKey",
+                              [](TIconDraw& w, auto& answer, const std::string& path) {
+                                answer = FileDialogAnswer{QString::fromStdString(path), 2};
+                                QApplication::setActiveWindow(&w);
+                                QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+                              }},
+                      OpenWay{"ADrop",
+                              [](TIconDraw& w, auto&, const std::string& path) {
+                                EXPECT_TRUE(DragAndDrop(w, {FileUrl(path)}));
+                              }},
+                      OpenWay{"AFileNamedAtStart",
+                              [](TIconDraw& w, auto&, const std::string& path) {
+                                RunGuarded([&] { w.OpenNamedFile(path); });
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
