@@ -89,6 +89,20 @@ use_window() {
   xdotool windowraise "$window"
 }
 
+# Picks a paint colour and waits for the paint colour's swatch to show it. A click that lands while
+# a window just shown is still being set up may be lost: the swatch's click does the same again.
+pick() {
+  local attempt
+  for attempt in 1 2 3; do
+    click $(swatch "$1")
+    for _ in $(seq 20); do
+      snap && [ "$(pixel $PAINT_SWATCH)" = "${COLOUR[$1]}" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the paint colour did not become $1"
+}
+
 # The cells read back from the current window's grid, one pixel a cell, into FILE.
 cells_of() {
   snap
@@ -111,6 +125,8 @@ wait_for_recovery_files() {
 begin "the window manager's close of a modified drawing, cancelled with Escape"
 start_editor "$program"
 editors+=("$app")
+retry sh -c "xdotool search --onlyvisible --name Ikon-szerkeszt | grep -qx $window" ||
+  fail "the window is not shown"
 pick red
 stroke red "3 3" "4 3" "5 3"
 wait_for_recovery_files 1
