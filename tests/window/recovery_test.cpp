@@ -210,4 +210,25 @@ TEST_F(Recovery, ADamagedFileIsRemovedWithoutAWord) {
   EXPECT_EQ(Cell(3, 4), clWhite);
 }
 
+// A state folder that cannot be used (here a file stands where the folder should be, as a full or
+// read-only disk refuses it) costs the recovery and nothing else: no box, not at the strokes nor
+// at the end, and the window goes on as usual.
+TEST_F(Recovery, AnUnusableStateFolderCostsOnlyTheRecovery) {
+  const std::string file = stateFolder / "not-a-folder";
+  WriteBytes(file, {1, 2, 3});
+  qputenv("XDG_STATE_HOME", file.c_str());
+  for (int cell = 0; cell < 4; ++cell)
+    PaintCell(cell, cell);
+  EXPECT_EQ(window->SettledRecoveryFile(), "");
+  Pointer::Click(window->BuUndo);
+  EXPECT_EQ(Cell(3, 3), clWhite);
+  EXPECT_EQ(Cell(2, 2), clBlack);
+  ModalAnswer none(Qt::Key_Escape);
+  window->OfferRecovery();
+  EXPECT_FALSE(none.seen);
+  window.reset();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(ReadBytes(file), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 }  // namespace
