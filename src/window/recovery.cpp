@@ -19,6 +19,7 @@
 #include "window/texts.h"
 
 void TIconDraw::WireRecovery() {
+  recovery_ = std::make_unique<RecoveryWriter>(RecoveryFolderFromEnvironment());
   recoveryTimer_ = new QTimer(this);
   recoveryTimer_->setSingleShot(true);
   recoveryTimer_->setInterval(0);
@@ -27,10 +28,10 @@ void TIconDraw::WireRecovery() {
 
 TIconDraw::~TIconDraw() {
   recoveryTimer_->stop();
-  if (!LetGo())
-    KeepForRecovery();
-  else if (recovery_)
+  if (LetGo())
     recovery_->RemoveAll();
+  else
+    KeepForRecovery();
   recovery_.reset();
 }
 
@@ -41,12 +42,6 @@ void TIconDraw::ScheduleRecovery() {
 void TIconDraw::KeepForRecovery() {
   const Icon* icon = ImIcon->IconPicture();
   if (!icon || !icon->isValid()) return;  // nothing composed yet: the start's drawing
-  // The writer's thread starts with the first modified drawing: until then there is nothing to
-  // keep and no file to remove, and the start has a thread less to make.
-  if (!recovery_) {
-    if (!IsModified()) return;
-    recovery_ = std::make_unique<RecoveryWriter>(RecoveryFolderFromEnvironment());
-  }
   recovery_->Keep({icon->image(), state_.TransparentColor, unmodified_});
 }
 
@@ -55,7 +50,6 @@ std::string TIconDraw::SettledRecoveryFile() {
     recoveryTimer_->stop();
     KeepForRecovery();
   }
-  if (!recovery_) return {};
   recovery_->Wait();
   return recovery_->path();
 }

@@ -217,6 +217,9 @@ TEST_F(Recovery, AnUnusableStateFolderCostsOnlyTheRecovery) {
   const std::string file = stateFolder / "not-a-folder";
   WriteBytes(file, {1, 2, 3});
   qputenv("XDG_STATE_HOME", file.c_str());
+  window = std::make_unique<TIconDraw>();  // a window reads the folder when it is made
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   for (int cell = 0; cell < 4; ++cell)
     PaintCell(cell, cell);
   EXPECT_EQ(window->SettledRecoveryFile(), "");
