@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev fonts-dejavu-core \
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcb1-dev libxdamage-dev xvfb xdotool \
-  xclip imagemagick \
-  desktop-file-utils appstream dpkg-dev file groff-base clang-format
+  xclip imagemagick x11-utils qt6-translations-l10n at-spi2-core python3-pyatspi dbus \
+  qt6-wayland weston wl-clipboard \
+  desktop-file-utils appstream dpkg-dev file groff-base man-db clang-format
 export QT_QPA_PLATFORM=offscreen
 
 # --- The format ------------------------------------------------------------------------------

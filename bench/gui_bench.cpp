@@ -2,12 +2,14 @@
 // press, move and release (also with a full undo history, and with the recovery file settled
 // between clicks), Undo, New and Open (its dialog answered with a saved icon, or a bitmap);
 // every overlay tool's press, rubber-band move and release, the fill of a blank grid and of a
-// checkerboard; Copy, and Paste of a 256 × 256 PNG; and the repaint of the surface and of the
-// overlay that follows them.
+// checkerboard; Copy, and Paste of a 256 × 256 PNG and of a 32 × 32 one of 1024 colours; and the
+// repaint of the surface and of the overlay that follows them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +247,25 @@ void BM_PastePng(benchmark::State& state, int grain) {
 }
 BENCHMARK_CAPTURE(BM_PastePng, shaded, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PastePng, grainy, 4)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+V of a 32 × 32 PNG of 1024 colours, one to a pixel: every cell painted, as an Open of the
+// 32 × 32 bitmap paints them.
+void BM_PasteFullDrawing(benchmark::State& state) {
+  QImage picture(32, 32, QImage::Format_RGB32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      picture.setPixel(x, y, qRgb(x * 8, y * 8, (x ^ y) * 8));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  auto* data = new QMimeData;
+  data->setData("image/png", bytes);
+  QGuiApplication::clipboard()->setMimeData(data);
+  for (auto _ : state)
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+}
+BENCHMARK(BM_PasteFullDrawing)->Unit(benchmark::kMicrosecond);
 
 // Open of a 24-bit bitmap through the window: a 32 × 32 one of 3 kB, and a 640 × 480 one of
 // 922 kB whose top 32 rows, stored last, lie 1920 bytes apart.

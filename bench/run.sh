@@ -4,7 +4,8 @@
 # the same files, and the converter as a process against a C program doing the least a
 # conversion must (bench/floor.c), one file per process (to .ico, to .png and to a PNG enlarged 8
 # times) and 1000 files in one process. Then the batch's waits for the disk (bench/batch_flush:
-# 2000 files against the same under eatmydata, and the flushes counted), the start-up against a
+# 2000 files against the same under eatmydata, and the flushes counted), the enlarging batch's
+# peak memory against one conversion's (bench/batch_memory), the start-up against a
 # bare Qt window (bench/startup) and the heap over a long editing run (bench/memory_bench.cpp).
 # Benchmarks that wait for the disk report wall time (their names end in /real_time).
 # Usage: bench/run.sh [RUNS]   (RUNS process starts per program, default 500)
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-500}
 build=build/bench
 tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev fonts-dejavu-core \
-  libbenchmark-dev libx11-dev libxdamage-dev xvfb eatmydata strace python3
+  libbenchmark-dev libx11-dev libxdamage-dev xvfb eatmydata strace python3 time
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF \
   $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
 cmake --build "$build" --target core_bench gui_bench reader_bench floor_convert icondraw-convert \
@@ -97,6 +98,8 @@ PY
 
 echo
 bench/batch_flush 9 "$build"
+echo
+bench/batch_memory 3 "$build"
 echo
 bench/startup 20 "$build"
 echo

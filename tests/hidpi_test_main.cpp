@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   // Every window keeps its recovery file in a state folder of this run's own, never in a home.
   const TemporaryFolder stateFolder;
   qputenv("XDG_STATE_HOME", stateFolder.path().c_str());
+  // Qt's own file dialog whatever platform theme the desktop has: the tests read and answer it.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   QApplication app(argc, argv);
   InstallPointerRouter();
   ::testing::InitGoogleTest(&argc, argv);

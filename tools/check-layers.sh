@@ -16,7 +16,7 @@ declare -A allowed=(
   [files]="picture codecs files"
   [pipeline]="picture codecs files pipeline"
   [platform]="picture codecs files platform"
-  [window]="picture codecs files pipeline platform window"
+  [window]="picture files pipeline platform window"
   [app]="files platform window app"
   [cli]="picture codecs files pipeline cli"
 )

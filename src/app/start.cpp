@@ -12,6 +12,8 @@
 #include "platform/application.h"
 #include "platform/controls/control.h"
 #include "platform/controls/pointer_router.h"
+#include "platform/desktop_integration.h"
+#include "platform/qt_translation.h"
 #include "window/icon_draw.h"
 
 namespace {
@@ -58,6 +60,8 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   int toolkitArgc = 1;
   char* toolkitArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("icondraw"), nullptr};
   QApplication application(toolkitArgc, toolkitArgv);
+  JoinDesktop();
+  UseQtHungarianTexts();  // also the scroll bars' menus and the error box's button
   InstallPointerRouter();
   TIconDraw IconDraw;
   IconDraw.show();

@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/conversion.h"
+#include "cli/kept_failure.h"
 #include "cli/messages.h"
 #include "files/safe_folder_write.h"
 #include "pipeline/picture_format.h"
@@ -66,51 +69,77 @@ class ProgressLine {
   std::size_t width_ = 0;
 };
 
-// One input of the batch and what became of it: converted into files[file], or failed before
-// its write (`error`), or not converted because an earlier input has its output name.
+// One input of the batch and what became of it: converted into the output it claimed, or
+// failed (its message kept at once), or not converted because an earlier input has its output
+// name.
 struct Outcome {
-  static constexpr std::size_t kNoFile = static_cast<std::size_t>(-1);
-  std::size_t input = 0;  // its place among the inputs
-  std::size_t file = kNoFile;
-  std::exception_ptr error;
-  const std::pair<const std::string, std::string>* claimed = nullptr;  // output name, its input
+  std::size_t input = 0;                                               // its place among the inputs
+  const std::pair<const std::string, std::string>* output = nullptr;   // its name, its input
+  const std::pair<const std::string, std::string>* claimed = nullptr;  // the same, of another
+  bool failedInWrite = false;
+  KeptFailure failure;
 };
 
 }  // namespace
 
 bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
   std::map<std::string, std::string> inputOfOutput;
-  std::vector<FileToWrite> files;
   std::vector<Outcome> outcomes;
   const std::size_t group = FilesWrittenTogether();
-  files.reserve(group);
   outcomes.reserve(group);
   ProgressLine progress(console, arguments.inputs.size());
   ErrorLines lines(console);
   bool allConverted = true;
+
+  const auto outputPath = [&](const Outcome& outcome) {
+    return outcome.output ? NameParts::InFolder(arguments.outDir, outcome.output->first)
+                          : NameParts();
+  };
+  const auto keep = [&](Outcome& outcome, const std::exception& error) noexcept {
+    outcome.failure.keep(MessageOf(error), arguments.inputs[outcome.input], outputPath(outcome));
+  };
+  // A failed write keeps its message in the input's outcome. An input that ran out of memory on
+  // its way to its temporary file gives up its output name, so that a later input may have it.
+  struct Failures final : FolderWriteFailures {
+    std::function<void(std::size_t, const std::exception&)> onFailure;
+    void failed(std::size_t file, const std::exception& error) noexcept override {
+      onFailure(file, error);
+    }
+  } failures;
+  std::size_t adding = outcomes.capacity();  // the outcome of the file being added, if any
+  failures.onFailure = [&](std::size_t file, const std::exception& error) {
+    Outcome& outcome = outcomes[file];
+    if (file == adding && dynamic_cast<const std::bad_alloc*>(&error)) {
+      inputOfOutput.erase(inputOfOutput.find(outcome.output->first));
+      outcome.output = nullptr;
+    } else {
+      outcome.failedInWrite = true;
+    }
+    keep(outcome, error);
+  };
+  FolderWrite folder(arguments.outDir, failures);
+
   const auto report = [&](const Outcome& outcome) {
     const std::string& input = arguments.inputs[outcome.input];
     if (outcome.claimed) {
       WriteNameTakenLine(lines, input,
                          NameParts::InFolder(arguments.outDir, outcome.claimed->first),
                          outcome.claimed->second);
-    } else if (outcome.file == Outcome::kNoFile) {
-      WriteErrorLineOf(lines, outcome.error, input);
-    } else if (const std::exception_ptr& error = files[outcome.file].error) {
-      WriteErrorLineOf(lines, error,
-                       NameParts::InFolder(arguments.outDir, files[outcome.file].name));
+    } else if (outcome.failure.failed()) {
+      const NameParts output = outputPath(outcome);
+      outcome.failure.writeLine(lines, input, output,
+                                outcome.failedInWrite ? output : NameParts(input));
     } else {
       return;
     }
     allConverted = false;
   };
   const auto write = [&] {
-    WriteFilesSafely(arguments.outDir, files);
+    folder.finish();
     progress.wipe();
     for (const Outcome& outcome : outcomes)
       report(outcome);
     progress.show(outcomes.back().input + 1);
-    files.clear();
     outcomes.clear();
   };
   for (std::size_t i = 0; i < arguments.inputs.size(); ++i) {
@@ -118,22 +147,21 @@ bool ConvertBatch(const Arguments& arguments, ConsoleOutput& console) {
     Outcome& outcome = outcomes.emplace_back();  // reserved: no allocation
     outcome.input = i;
     try {
-      std::vector<std::uint8_t> bytes = ConvertedBytes(input, *arguments.batchFormat, arguments);
+      // Written to its temporary file at once: a group holds no output's bytes.
+      const std::vector<std::uint8_t> bytes =
+          ConvertedBytes(input, *arguments.batchFormat, arguments);
       const auto [claimed, isNew] =
           inputOfOutput.try_emplace(OutputName(input, *arguments.batchFormat), input);
       if (!isNew) {
         outcome.claimed = &*claimed;
       } else {
-        try {
-          files.push_back({claimed->first, std::move(bytes), nullptr});
-        } catch (...) {
-          inputOfOutput.erase(claimed);  // the name stays free for a later input
-          throw;
-        }
-        outcome.file = files.size() - 1;
+        outcome.output = &*claimed;
+        adding = outcomes.size() - 1;
+        folder.add(adding, claimed->first, bytes);
+        adding = outcomes.capacity();
       }
-    } catch (...) {
-      outcome.error = std::current_exception();
+    } catch (const std::exception& error) {
+      keep(outcome, error);
     }
     if (outcomes.size() == group) write();
   }

@@ -19,18 +19,25 @@ class LastByteKept final : public TextSink {
 
 }  // namespace
 
-void WriteErrorLine(TextSink& sink, const FailureMessage& message, const NameParts& batchPath) {
+void WriteErrorLine(TextSink& sink, std::string_view lead, const NameParts& path) {
   sink.write(kLineLead);
-  if (message.namesFile()) {
-    WriteWithControlsEscaped(sink, message.lead);
-    WriteQuotedName(sink, message.path);
-  } else {
-    if (!batchPath.empty()) {
-      WriteQuotedName(sink, batchPath);
-      sink.write(": ");
-    }
-    WriteWithControlsEscaped(sink, message.text);
+  WriteWithControlsEscaped(sink, lead);
+  WriteQuotedName(sink, path);
+  // The rule looks at the message's own last byte, the path's, not at the quote shown.
+  std::string_view last;
+  for (const std::string_view part : path)
+    if (!part.empty()) last = part.substr(part.size() - 1);
+  sink.write(MessageTakesFullStop(last) ? ".\n" : "\n");
+}
+
+void WriteErrorLine(TextSink& sink, const FailureMessage& message, const NameParts& batchPath) {
+  if (message.namesFile()) return WriteErrorLine(sink, message.lead, message.path);
+  sink.write(kLineLead);
+  if (!batchPath.empty()) {
+    WriteQuotedName(sink, batchPath);
+    sink.write(": ");
   }
+  WriteWithControlsEscaped(sink, message.text);
   sink.write(MessageTakesFullStop(message.text) ? ".\n" : "\n");
 }
 

@@ -17,6 +17,9 @@ constexpr std::string_view kLineLead = "icondraw-convert: ";
 // <message>". Written without taking memory, so that a batch that has run out of it can still
 // name each file it could not convert.
 void WriteErrorLine(TextSink& sink, const FailureMessage& message, const NameParts& batchPath = {});
+// "icondraw-convert: <lead><path>" with the path quoted, for a message that ends with a file's
+// path given in parts.
+void WriteErrorLine(TextSink& sink, std::string_view lead, const NameParts& path);
 // The same for a failure, its message as MessageOf gives it.
 void WriteErrorLineOf(TextSink& sink, const std::exception_ptr& error,
                       const NameParts& batchPath = {});

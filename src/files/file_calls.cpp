@@ -54,3 +54,7 @@ bool SyncFileSystem(int fd) {
   }();
   return reportsErrors && ::syncfs(fd) == 0;
 }
+
+bool FlushFolder(int folder) {
+  return ::fsync(folder) == 0 || errno == EINVAL || errno == EBADF;
+}

@@ -21,3 +21,8 @@ bool SyncFileSystem(int fd);
 
 // Whether a kernel release as uname gives it ("6.1.0-18-amd64") is at least major.minor.
 bool KernelReleaseAtLeast(const char* release, int major, int minor);
+
+// Flushes the folder open as `folder` (its names: a rename in it is on the disk once this
+// returns true). A file system that cannot flush a folder at all (EINVAL, EBADF) counts as
+// flushed, as for PostgreSQL; any other error (EIO) is a failure.
+bool FlushFolder(int folder);

@@ -86,9 +86,13 @@ class SafeWrite {
     if (name_.empty() || name_ == "." || name_ == "..") cannotCreate();
     folder_ =
         Descriptor(::open(destination.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder_.isOpen())
+    // A folder that may be written but not read is used by its path alone, and cannot be
+    // flushed.
+    if (!folder_.isOpen()) {
+      folderFlushable_ = false;
       folder_ =
           Descriptor(::open(destination.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
     if (!folder_.isOpen()) cannotCreate();
 
     struct stat existing {};
@@ -168,7 +172,9 @@ class SafeWrite {
     if (::fchmod(temporary.fd(), replacement.mode) != 0) cannotCreate();
     if (::fsync(temporary.fd()) != 0) writeError();
     if (!temporary.closeAndRenameOver(name_)) cannotCreate();
-    ::fsync(folder_.get());  // best effort: the rename itself has succeeded
+    // The new name is on the disk only once the folder is: a failed flush may lose it.
+    if (!folderFlushable_) return;
+    if (!FlushFolder(folder_.get())) writeError();
   }
 
   void writeInPlace(int fd, off_t oldSize) {
@@ -186,6 +192,7 @@ class SafeWrite {
   const std::span<const std::uint8_t> bytes_;
   std::string name_;
   Descriptor folder_;
+  bool folderFlushable_ = true;
 };
 
 }  // namespace

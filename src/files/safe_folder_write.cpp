@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 #include "codecs/file_error.h"
 #include "files/file_calls.h"
@@ -16,31 +15,36 @@
 #include "files/replacement.h"
 #include "files/safe_file.h"
 #include "files/shown_names.h"
+#include "files/temporary_file.h"
 
 namespace {
-
-// A file whose temporary file is written, waiting for its flush and rename.
-struct Pending {
-  FileToWrite* file;
-  std::unique_ptr<TemporaryFile> temporary;
-};
 
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// Records as `file`'s error the exception `make` returns (or the one making it throws).
+// Tells `failures` of the exception `make` returns (or the one making it throws).
 template <typename MakeError>
-void Fail(FileToWrite& file, MakeError make) {
+void Report(FolderWriteFailures& failures, std::size_t file, MakeError make) noexcept {
   try {
     throw make();
+  } catch (const std::exception& error) {
+    failures.failed(file, error);
+  }
+}
+
+// The same for the exception being handled.
+void ReportCurrent(FolderWriteFailures& failures, std::size_t file) noexcept {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    failures.failed(file, error);
   } catch (...) {
-    file.error = std::current_exception();
   }
 }
 
 static_assert(kMaxFilesPerFolderWrite + 8 <= kMaxPendingRemovals,
-              "every temporary file of a call, and those of a single save, can be registered");
+              "every temporary file of a group, and those of a single save, can be registered");
 
 }  // namespace
 
@@ -67,113 +71,144 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
 // of a group are all written first, then the file system that holds them is flushed once
 // (syncfs), and only then is each renamed over its target; the folder is flushed once after
 // all renames. A rename never comes before the flush that covers its file's data, so a crash
-// leaves each target old or new, never partly written; the folder's flush decides only whether
-// the new names survive a crash. When the flush of the file system reports an error (a
-// writeback error of that file system, which it reports since Linux 5.8; on older kernels it is
-// not used), the group falls back to a flush of each file (fsync): a file whose data were lost
-// fails its own flush, is reported and not renamed, and the others go on. A group of one file
-// is flushed on its own, as a single save is: flushing a whole file system for it could wait
-// for other programs' data.
+// leaves each target old or new, never partly written; the folder's flush decides whether the
+// new names survive a crash, and a file whose name it cannot vouch for is reported. When the
+// flush of the file system reports an error (a writeback error of that file system, which it
+// reports since Linux 5.8; on older kernels it is not used), the group falls back to a flush of
+// each file (fsync): a file whose data were lost fails its own flush, is reported and not
+// renamed, and the others go on. A group of one file is flushed on its own, as a single save
+// is: flushing a whole file system for it could wait for other programs' data.
 //
 // Whether a target is replaced by a rename is PrepareReplacement's decision, as in a single
 // save; targets it would have written in place, anything not a plain writable file, and any file
-// whose temporary file cannot be made go through WriteFileSafely itself, with its own flush, its
-// in-place writing and its exact errors.
+// whose temporary file cannot be made go through WriteFileSafely itself.
 //
 // The temporary files held open together (so that a flush of each still reports its own error)
 // are as many as the descriptor limit allows; when the system has no descriptor left for one
 // more, those open are flushed and renamed, and the rest go on in smaller groups.
-void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
-  std::vector<Pending> pending;
+FolderWrite::FolderWrite(const std::string& folder, FolderWriteFailures& failures)
+    : folder_(folder), failures_(failures), openTogether_(FilesWrittenTogether()) {
+  folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   try {
-    pending.reserve(files.size());
+    pending_.reserve(openTogether_);
+    renamed_.reserve(kMaxFilesPerFolderWrite);
+  } catch (...) {  // every file then goes alone
+    if (folderFd_ >= 0) ::close(folderFd_);
+    folderFd_ = -1;
+  }
+}
+
+FolderWrite::~FolderWrite() {
+  pending_.clear();
+  if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+void FolderWrite::writeAlone(std::size_t file, const std::string& name,
+                             std::span<const std::uint8_t> bytes) noexcept {
+  putInPlace();  // its descriptors free for the single save
+  try {
+    WriteFileSafely(PathInFolder(folder_, name), bytes);
   } catch (...) {
-    for (FileToWrite& file : files)
-      file.error = std::current_exception();
+    ReportCurrent(failures_, file);
+  }
+}
+
+void FolderWrite::add(std::size_t file, const std::string& name,
+                      std::span<const std::uint8_t> bytes) noexcept {
+  if (folderFd_ < 0 || !IsPlainName(name)) return writeAlone(file, name, bytes);
+  try {
+    struct stat existing {};
+    const bool exists = ::fstatat(folderFd_, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if ((!exists && errno != ENOENT) ||
+        (exists && (!S_ISREG(existing.st_mode) ||
+                    ::faccessat(folderFd_, name.c_str(), W_OK, AT_EACCESS) != 0)))
+      return writeAlone(file, name, bytes);
+    if (pending_.size() >= openTogether_) putInPlace();
+    const struct stat* target = exists ? &existing : nullptr;
+    const mode_t newFileMode = 0666 & ~CurrentUmask();
+    Replacement replacement = PrepareReplacement(folderFd_, name, target, newFileMode);
+    const bool outOfDescriptors = replacement.error == EMFILE || replacement.error == ENFILE;
+    if (replacement.way == Replacement::Way::Impossible && outOfDescriptors && !pending_.empty()) {
+      openTogether_ = pending_.size();
+      putInPlace();
+      replacement = PrepareReplacement(folderFd_, name, target, newFileMode);
+    }
+    if (replacement.way != Replacement::Way::ByRename) {
+      replacement.temporary.reset();
+      return writeAlone(file, name, bytes);
+    }
+    TemporaryFile& temporary = *replacement.temporary;
+    if (!WriteAllAt(temporary.fd(), bytes))
+      return Report(failures_, file, [] { return FileError(kStreamWriteError); });
+    if (::fchmod(temporary.fd(), replacement.mode) != 0)
+      return Report(failures_, file,
+                    [&] { return FileError(kCannotCreateFile, PathInFolder(folder_, name)); });
+    pending_.push_back({file, name, std::move(replacement.temporary)});  // reserved
+    keepADescriptorSpare();
+  } catch (...) {
+    ReportCurrent(failures_, file);
+  }
+}
+
+// The caller reads its next file while the temporary files stay open: when they have taken the
+// last descriptor, they are put in place now, and later groups hold one file fewer.
+void FolderWrite::keepADescriptorSpare() noexcept {
+  const int spare = ::fcntl(folderFd_, F_DUPFD_CLOEXEC, 0);
+  if (spare >= 0) {
+    ::close(spare);
     return;
   }
-  for (FileToWrite& file : files)
-    file.error = nullptr;
+  if (errno != EMFILE && errno != ENFILE) return;
+  openTogether_ = std::max<std::size_t>(pending_.size() - 1, 1);
+  putInPlace();
+}
 
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool renamed = false;
-  const auto flush = [&] {
-    const bool groupOnDisk = pending.size() > 1 && SyncFileSystem(folderFd);
-    for (Pending& waiting : pending) {
-      if (!groupOnDisk && ::fsync(waiting.temporary->fd()) != 0) {
-        Fail(*waiting.file, [] { return FileError(kStreamWriteError); });
-        waiting.temporary.reset();
-      }
-    }
-    for (Pending& waiting : pending) {
-      if (!waiting.temporary) continue;
-      if (waiting.temporary->closeAndRenameOver(waiting.file->name))
-        renamed = true;
-      else
-        Fail(*waiting.file, [&] {
-          return FileError(kCannotCreateFile, PathInFolder(folder, waiting.file->name));
-        });
+void FolderWrite::putInPlace() noexcept {
+  const bool groupOnDisk = pending_.size() > 1 && SyncFileSystem(folderFd_);
+  for (Pending& waiting : pending_) {
+    if (!groupOnDisk && ::fsync(waiting.temporary->fd()) != 0) {
+      Report(failures_, waiting.file, [] { return FileError(kStreamWriteError); });
       waiting.temporary.reset();
     }
-    pending.clear();
-  };
-  const auto alone = [&](FileToWrite& file) {
-    flush();  // its descriptors free for the single save
-    try {
-      WriteFileSafely(PathInFolder(folder, file.name), file.bytes);
-    } catch (...) {
-      file.error = std::current_exception();
-    }
-  };
+  }
+  for (Pending& waiting : pending_) {
+    if (!waiting.temporary) continue;
+    if (renamed_.size() == renamed_.capacity()) flushFolder();
+    if (waiting.temporary->closeAndRenameOver(waiting.name))
+      renamed_.push_back(waiting.file);  // within the capacity
+    else
+      Report(failures_, waiting.file,
+             [&] { return FileError(kCannotCreateFile, PathInFolder(folder_, waiting.name)); });
+    waiting.temporary.reset();
+  }
+  pending_.clear();
+}
 
-  if (folderFd < 0) {
-    for (FileToWrite& file : files)
-      alone(file);
-    return;
-  }
-  const mode_t newFileMode = 0666 & ~CurrentUmask();
-  std::size_t openTogether = FilesWrittenTogether();
-  for (FileToWrite& file : files) {
-    try {
-      const std::string& name = file.name;
-      struct stat existing {};
-      const bool exists = IsPlainName(name) &&
-                          ::fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-      if (!IsPlainName(name) || (!exists && errno != ENOENT) ||
-          (exists && (!S_ISREG(existing.st_mode) ||
-                      ::faccessat(folderFd, name.c_str(), W_OK, AT_EACCESS) != 0))) {
-        alone(file);
-        continue;
-      }
-      if (pending.size() >= openTogether) flush();
-      const struct stat* target = exists ? &existing : nullptr;
-      Replacement replacement = PrepareReplacement(folderFd, name, target, newFileMode);
-      const bool outOfDescriptors = replacement.error == EMFILE || replacement.error == ENFILE;
-      if (replacement.way == Replacement::Way::Impossible && outOfDescriptors && !pending.empty()) {
-        openTogether = pending.size();
-        flush();
-        replacement = PrepareReplacement(folderFd, name, target, newFileMode);
-      }
-      if (replacement.way != Replacement::Way::ByRename) {
-        replacement.temporary.reset();
-        alone(file);
-        continue;
-      }
-      TemporaryFile& temporary = *replacement.temporary;
-      if (!WriteAllAt(temporary.fd(), file.bytes)) {
-        Fail(file, [] { return FileError(kStreamWriteError); });
-        continue;
-      }
-      if (::fchmod(temporary.fd(), replacement.mode) != 0) {
-        Fail(file, [&] { return FileError(kCannotCreateFile, PathInFolder(folder, name)); });
-        continue;
-      }
-      pending.push_back({&file, std::move(replacement.temporary)});  // reserved: no allocation
-    } catch (...) {
-      file.error = std::current_exception();
+void FolderWrite::flushFolder() noexcept {
+  if (!renamed_.empty() && !FlushFolder(folderFd_))
+    for (const std::size_t file : renamed_)
+      Report(failures_, file, [] { return FileError(kStreamWriteError); });
+  renamed_.clear();
+}
+
+void FolderWrite::finish() noexcept {
+  if (folderFd_ < 0) return;
+  putInPlace();
+  flushFolder();
+}
+
+void WriteFilesSafely(const std::string& folder, std::span<FileToWrite> files) {
+  struct Recorded final : FolderWriteFailures {
+    explicit Recorded(std::span<FileToWrite> files) : files(files) {}
+    void failed(std::size_t file, const std::exception&) noexcept override {
+      files[file].error = std::current_exception();
     }
-  }
-  flush();
-  if (renamed) ::fsync(folderFd);  // best effort: the renames themselves have succeeded
-  ::close(folderFd);
+    std::span<FileToWrite> files;
+  } recorded(files);
+  for (FileToWrite& file : files)
+    file.error = nullptr;
+  FolderWrite write(folder, recorded);
+  for (std::size_t i = 0; i < files.size(); ++i)
+    write.add(i, files[i].name, files[i].bytes);
+  write.finish();
 }

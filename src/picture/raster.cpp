@@ -22,6 +22,48 @@ int EllipseSegments(double a, double b) {
   return static_cast<int>(std::clamp(std::ceil(segments), 16.0, 4096.0));
 }
 
+// The lines x = slope·y + offset of a family of bounds, asked for their largest value at rows
+// that only increase: the lines no row takes the largest from are dropped once, and the line
+// that gives it moves one way only, so that each query costs O(1) amortised.
+class HighestLine {
+ public:
+  struct Line {
+    double slope, offset;
+    std::size_t edge;  // what the line came from
+    double at(double y) const { return slope * y + offset; }
+  };
+  explicit HighestLine(std::vector<Line> lines) {
+    std::sort(lines.begin(), lines.end(), [](const Line& l, const Line& m) {
+      return l.slope < m.slope || (l.slope == m.slope && l.offset < m.offset);
+    });
+    for (const Line& line : lines) {
+      if (!hull_.empty() && hull_.back().slope == line.slope) hull_.pop_back();
+      // The middle of three lines is never the highest when the outer two cross before it
+      // rises above the first.
+      while (hull_.size() >= 2) {
+        const Line& first = hull_[hull_.size() - 2];
+        const Line& middle = hull_.back();
+        if ((line.offset - first.offset) * (middle.slope - first.slope) <
+            (middle.offset - first.offset) * (line.slope - first.slope))
+          break;
+        hull_.pop_back();
+      }
+      hull_.push_back(line);
+    }
+  }
+  bool empty() const { return hull_.empty(); }
+  // The line that is highest at y.
+  const Line& at(double y) {
+    while (next_ + 1 < hull_.size() && hull_[next_ + 1].at(y) >= hull_[next_].at(y))
+      ++next_;
+    return hull_[next_];
+  }
+
+ private:
+  std::vector<Line> hull_;
+  std::size_t next_ = 0;
+};
+
 }  // namespace
 
 Raster::Raster(int width, int height, Colour fill)
@@ -46,6 +88,21 @@ bool Raster::sharesPixelsWith(const Raster& other) const {
   return pixels_ != nullptr && pixels_ == other.pixels_;
 }
 
+// Only the part of a row that differs is written: pixels that have the colour already are not
+// recorded as changed, and a raster whose pixels all match stays shared with its copies.
+inline void Raster::fillDiffering(int y, int left, int right, Colour colour) {
+  const auto other = [colour](Colour c) { return c != colour; };
+  const Colour* current = row(y);
+  const Colour* first = std::find_if(current + left, current + right, other);
+  if (first == current + right) return;
+  const Colour* end = std::find_if(std::make_reverse_iterator(current + right),
+                                   std::make_reverse_iterator(first), other)
+                          .base();
+  Colour* line = rowToWrite(y);
+  std::fill(line + (first - current), line + (end - current), colour);
+  changed(static_cast<int>(first - current), y, static_cast<int>(end - current), y + 1);
+}
+
 void Raster::fillRect(int left, int top, int right, int bottom) {
   const int l = std::clamp(left, 0, width_);
   const int r = std::clamp(right, 0, width_);
@@ -53,20 +110,8 @@ void Raster::fillRect(int left, int top, int right, int bottom) {
   const int b = std::clamp(bottom, 0, height_);
   if (l >= r || t >= b) return;
   const Colour colour = PaintableColour(brush.colour);
-  // Only the part of a row that differs is written: pixels that have the colour already are
-  // not recorded as changed, and a raster whose pixels all match stays shared with its copies.
-  const auto other = [colour](Colour c) { return c != colour; };
-  for (int y = t; y < b; ++y) {
-    const Colour* current = row(y);
-    const Colour* first = std::find_if(current + l, current + r, other);
-    if (first == current + r) continue;
-    const Colour* end = std::find_if(std::make_reverse_iterator(current + r),
-                                     std::make_reverse_iterator(first), other)
-                            .base();
-    Colour* line = rowToWrite(y);
-    std::fill(line + (first - current), line + (end - current), colour);
-    changed(static_cast<int>(first - current), y, static_cast<int>(end - current), y + 1);
-  }
+  for (int y = t; y < b; ++y)
+    fillDiffering(y, l, r, colour);
 }
 
 void Raster::moveTo(int x, int y) {
@@ -192,6 +237,143 @@ void Raster::strokePath(const std::vector<Point>& points, bool closed) {
   }
 }
 
+// A closed convex path, its vertices in counter-clockwise order (as x and y grow): the pixels
+// within the radius of it are those of the polygon grown by the radius, less those inside the
+// polygon farther than the radius from every edge. The second set is exactly the intersection of
+// the edges' half-planes moved in by the radius. The first is nearly the intersection of the
+// half-planes moved out, which has sharp corners where it is round: where a row's end falls
+// beside an edge rather than across it, the end is taken from the disc around the vertex
+// instead, as the stroke of the edges one by one would give it. Each row's bounds are the
+// highest and lowest of the moved lines, found in O(1), so the cost is a few operations per row
+// and per edge, not per row and edge. The shortcut is taken only where the sharp corners reach
+// less than 1/256 pixel beyond the round ones, as with the ellipses' many short edges; where a
+// row's end lies beyond both, the edges near it are stroked one by one for that row.
+bool Raster::strokeConvexPath(const std::vector<Point>& points) {
+  constexpr double kLimit = 1 << 24;  // coordinates and radii beyond this take the slow way
+  const double radius = std::max(pen.width, 1) / 2.0;
+  const std::size_t n = points.size();
+  if (n < 3 || radius > kLimit) return false;
+  struct Edge {
+    Point p, q;
+    double nx, ny, c;  // the outward unit normal, and its product with the edge's points
+  };
+  std::vector<Edge> edges;
+  edges.reserve(n);
+  double top = kLimit;
+  double bottom = -kLimit;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point p = points[i];
+    const Point q = points[(i + 1) % n];
+    if (std::abs(p.x) > kLimit || std::abs(p.y) > kLimit) return false;
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+    const double length = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
+    if (length == 0) continue;
+    const double nx = (q.y - p.y) / length;
+    const double ny = (p.x - q.x) / length;
+    edges.push_back({p, q, nx, ny, nx * p.x + ny * p.y});
+  }
+  const std::size_t count = edges.size();
+  if (count < 3) return false;
+  // Every turn outwards, and small enough for the sharp corner.
+  const double halfTurnCosine = 1 / (1 + 1 / (256 * radius));  // cos(turn / 2) at the limit
+  const double turnCosine = 2 * halfTurnCosine * halfTurnCosine - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Edge& e = edges[i];
+    const Edge& f = edges[(i + 1) % count];
+    if (e.nx * f.ny - e.ny * f.nx < 0) return false;
+    if (e.nx * f.nx + e.ny * f.ny < turnCosine) return false;
+  }
+  // Each edge bounds x on one side: outwards nx·x + ny·y <= c + radius, inwards (the hole)
+  // nx·x + ny·y < c - radius. A bound from above is kept as the negated bound from below, so that
+  // both take the highest. An edge whose normal has no x part bounds the row instead.
+  std::vector<HighestLine::Line> outerLeft, outerRight, holeLeft, holeRight;
+  std::vector<const Edge*> level;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Edge& e = edges[i];
+    if (std::abs(e.nx) <= 1e-12) {
+      level.push_back(&e);
+      continue;
+    }
+    const double slope = -e.ny / e.nx;
+    const double out = (e.c + radius) / e.nx;
+    const double in = (e.c - radius) / e.nx;
+    if (e.nx < 0) {
+      outerLeft.push_back({slope, out, i});
+      holeLeft.push_back({slope, in, i});
+    } else {
+      outerRight.push_back({-slope, -out, i});
+      holeRight.push_back({-slope, -in, i});
+    }
+  }
+  HighestLine left(std::move(outerLeft)), right(std::move(outerRight));
+  HighestLine holeFrom(std::move(holeLeft)), holeTo(std::move(holeRight));
+  if (left.empty() || right.empty() || holeFrom.empty() || holeTo.empty()) return false;
+
+  // The row's end on one side (-1 left, +1 right) next to edge i: across the edge where the
+  // moved line meets the row beside the edge, else on the disc around the vertex it passed; when
+  // the row misses that disc, the extreme of the strokes of the edges around i, as strokePath
+  // finds them.
+  const auto rowEnd = [&](int y, double x, std::size_t i, int side) {
+    const Edge& e = edges[i];
+    const double dx = e.q.x - e.p.x;
+    const double dy = e.q.y - e.p.y;
+    const double along = (x - e.p.x) * dx + (y - e.p.y) * dy;
+    if (along >= 0 && along <= dx * dx + dy * dy) return x;
+    const Point v = along < 0 ? e.p : e.q;
+    const double h = radius * radius - (y - v.y) * (y - v.y);
+    if (h >= 0) return v.x + side * std::sqrt(h);
+    double extreme = side * -std::numeric_limits<double>::infinity();
+    for (std::size_t k = i + count - 2; k <= i + count + 2; ++k) {
+      const Edge& near = edges[k % count];
+      for (const Point c : {near.p, near.q}) {
+        const double hc = radius * radius - (y - c.y) * (y - c.y);
+        if (hc >= 0)
+          extreme = side < 0 ? std::min(extreme, c.x - std::sqrt(hc))
+                             : std::max(extreme, c.x + std::sqrt(hc));
+      }
+    }
+    return extreme;
+  };
+  const Colour colour = PaintableColour(pen.colour);
+  const int firstRow = ClampTo(std::int64_t(std::floor(top - radius)), 0, height_);
+  const int endRow = ClampTo(std::int64_t(std::ceil(bottom + radius)) + 1, 0, height_);
+  const auto fill = [&](int y, int first, int last) {
+    if (first > last) return;
+    Colour* line = rowToWrite(y);
+    std::fill(line + first, line + last + 1, colour);
+    changed(first, y, last + 1, y + 1);
+  };
+  for (int y = firstRow; y < endRow; ++y) {
+    bool inside = true;
+    bool inHole = true;
+    for (const Edge* e : level) {
+      inside = inside && e->ny * y <= e->c + radius;
+      inHole = inHole && e->ny * y < e->c - radius;
+    }
+    const HighestLine::Line& lowLine = left.at(y);
+    const HighestLine::Line& highLine = right.at(y);
+    const double holeLow = holeFrom.at(y).at(y);
+    const double holeHigh = -holeTo.at(y).at(y);
+    if (!inside) continue;
+    const double low = rowEnd(y, lowLine.at(y), lowLine.edge, -1);
+    const double high = rowEnd(y, -highLine.at(y), highLine.edge, 1);
+    if (low > high) continue;
+    const int first = static_cast<int>(std::clamp(std::ceil(low), 0.0, double(width_)));
+    const int last = static_cast<int>(std::clamp(std::floor(high), -1.0, double(width_ - 1)));
+    if (!inHole || holeLow >= holeHigh) {
+      fill(y, first, last);
+      continue;
+    }
+    // The hole leaves out the pixels strictly between its bounds.
+    const double holeLast = std::clamp(std::floor(holeLow), -1.0, double(width_ - 1));
+    const double holeFirst = std::clamp(std::ceil(holeHigh), 0.0, double(width_));
+    fill(y, first, std::min(last, static_cast<int>(holeLast)));
+    fill(y, std::max(first, static_cast<int>(holeFirst)), last);
+  }
+  return true;
+}
+
 void Raster::rectangle(int x1, int y1, int x2, int y2) {
   const int left = std::min(x1, x2);
   const int right = std::max(x1, x2);
@@ -229,10 +411,7 @@ void Raster::ellipse(int x1, int y1, int x2, int y2) {
         ++left;
       while (right >= left && !inside(right))
         --right;
-      if (left > right) continue;
-      Colour* line = rowToWrite(y);
-      std::fill(line + left, line + right + 1, colour);
-      changed(left, y, right + 1, y + 1);
+      if (left <= right) fillDiffering(y, left, right + 1, colour);
     }
   }
   // The outline's path: n points on the ellipse at equal steps of the angle, the cosine and sine
@@ -250,6 +429,7 @@ void Raster::ellipse(int x1, int y1, int x2, int y2) {
     sine = sine * cosStep + cosine * sinStep;
     cosine = nextCosine;
   }
+  if (a > 0 && b > 0 && strokeConvexPath(path)) return;
   strokePath(path, true);
 }
 

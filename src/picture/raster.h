@@ -119,6 +119,12 @@ class Raster {
   };
   // Strokes the path through `points` with the pen, back to the first point when `closed`.
   void strokePath(const std::vector<Point>& points, bool closed);
+  // The same stroke for a closed convex path of many short edges (an ellipse's), row by row
+  // from the offset edges' lines; false, drawing nothing, where that shortcut is not exact
+  // enough (see raster.cpp).
+  bool strokeConvexPath(const std::vector<Point>& points);
+  // Fills left <= x < right of row y, which lie inside, writing only the pixels that differ.
+  void fillDiffering(int y, int left, int right, Colour colour);
   // Gives this raster its own pixel store if it shares one.
   void detach() {
     if (pixels_ && pixels_.use_count() > 1) copyPixels();

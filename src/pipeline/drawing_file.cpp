@@ -23,3 +23,7 @@ std::vector<std::uint8_t> DrawingFileBytes(const Raster& cells, Colour transpare
   }
   return EncodePicturePng(cells, transparent, scale);
 }
+
+std::vector<std::uint8_t> DrawingRgba(const Raster& cells, Colour transparent) {
+  return PictureRgba(cells, transparent);
+}

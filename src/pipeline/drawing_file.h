@@ -14,3 +14,7 @@
 // scale × scale block. Throws std::invalid_argument for a scale below 1, or above 1 for an icon.
 std::vector<std::uint8_t> DrawingFileBytes(const Raster& cells, Colour transparent,
                                            PictureFormat format, int scale = 1);
+
+// The drawing's cells as the pixels of that PNG: 8-bit RGBA, four bytes a pixel, red first, rows
+// top first, those in `transparent` at alpha 0. Copy offers them beside the PNG.
+std::vector<std::uint8_t> DrawingRgba(const Raster& cells, Colour transparent);

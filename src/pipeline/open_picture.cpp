@@ -17,25 +17,29 @@ Raster LoadBitmapFile(const std::string& path, int regionWidth, int regionHeight
   return ReadBitmap(source, regionWidth, regionHeight);
 }
 
-OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
-                                 const IconSystem& system) {
-  const std::optional<PictureFormat> format = PictureFormatOf(path);
-  if (!format) throw FileError(kUnknownExtension + PictureExtension(path) + ")");
+OpenedPicture ReadPictureFromSource(ByteSource& source, PictureFormat format,
+                                    Colour transparentColour, const IconSystem& system) {
   OpenedPicture opened{Raster(kCellsPerSide, kCellsPerSide, transparentColour), Icon()};
-  switch (*format) {
+  switch (format) {
     case PictureFormat::ico:
-      opened.icon = LoadIconFile(path, system);
+      opened.icon = ReadIcon(source, system.iconSize, system.displayColourCount);
       DrawIconAt(opened.picture, 0, 0, opened.icon);
       break;
     case PictureFormat::bmp:
       opened.picture = Raster(kCellsPerSide, kCellsPerSide, clBlack);
-      opened.picture.draw(0, 0, LoadBitmapFile(path, kCellsPerSide, kCellsPerSide));
+      opened.picture.draw(0, 0, ReadBitmap(source, kCellsPerSide, kCellsPerSide));
       break;
-    case PictureFormat::png: {
-      FileSource source(path);
+    case PictureFormat::png:
       opened.picture = ReadPngDrawing(source, transparentColour);
       break;
-    }
   }
   return opened;
+}
+
+OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
+                                 const IconSystem& system) {
+  const std::optional<PictureFormat> format = PictureFormatOf(path);
+  if (!format) throw FileError(kUnknownExtension + PictureExtension(path) + ")");
+  FileSource source(path);
+  return ReadPictureFromSource(source, *format, transparentColour, system);
 }

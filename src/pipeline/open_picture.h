@@ -12,6 +12,8 @@
 #include "picture/raster.h"
 #include "pipeline/picture_format.h"
 
+class ByteSource;
+
 // Followed by the extension found and ")".
 constexpr const char* kUnknownExtension = "Unknown picture file extension (";
 
@@ -44,3 +46,8 @@ struct OpenedPicture {
 // file.
 OpenedPicture ReadPictureForOpen(const std::string& path, Colour transparentColour,
                                  const IconSystem& system = {});
+
+// The same reading of a picture in `format` from `source`, by the same readers and rules: the
+// one place where they are written, for Open's files and for Paste's bytes (ReadPictureBytes).
+OpenedPicture ReadPictureFromSource(ByteSource& source, PictureFormat format,
+                                    Colour transparentColour, const IconSystem& system = {});

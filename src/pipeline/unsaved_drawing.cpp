@@ -4,6 +4,10 @@
 
 #include "codecs/icon/icon_writer.h"
 
+std::vector<std::uint8_t> SavedBytes(const IconImage& drawing) {
+  return EncodeIconFile(drawing);
+}
+
 std::optional<std::vector<std::uint8_t>> UnsavedBytes(const IconImage& drawing,
                                                       std::span<const std::uint8_t> unmodified) {
   std::vector<std::uint8_t> bytes = EncodeIconFile(drawing);

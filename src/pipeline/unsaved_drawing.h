@@ -18,6 +18,9 @@ struct UnmodifiedDrawing {
   std::string origin;               // the file of that Save or Open, empty for a new drawing
 };
 
+// The bytes Save writes for `drawing`.
+std::vector<std::uint8_t> SavedBytes(const IconImage& drawing);
+
 // The bytes Save would write for `drawing` when they differ from `unmodified`; nothing when the
 // drawing is unmodified.
 std::optional<std::vector<std::uint8_t>> UnsavedBytes(const IconImage& drawing,

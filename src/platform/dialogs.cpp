@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include "platform/qt_translation.h"
 
 namespace {
 
@@ -12,13 +16,32 @@ FileDialogScript& Script() {
   return script;
 }
 
+// Qt's words and title for the question, so that it reads as the dialog's own.
+bool ReplaceConfirmed(const QFileDialog& box, QWidget* owner, const QString& path) {
+  return QMessageBox::warning(owner, box.windowTitle(),
+                              QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                  .arg(QFileInfo(path).fileName()),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<FileDialogAnswer> RunSystemDialog(const FileDialog& dialog, QWidget* owner) {
+  UseQtHungarianTexts();
   KeepNoFileDialogState();
   QFileDialog box(owner);
   ConfigureQtDialog(box, dialog);
-  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
-  return FileDialogAnswer{box.selectedFiles().first(),
-                          FilterIndexOf(dialog.Filter, box.selectedNameFilter())};
+  for (;;) {
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = box.selectedFiles().first();
+    const QString path = WithDefaultExt(chosen, dialog.DefaultExt);
+    // The dialog asked about the name as it was typed; a name that took the extension here
+    // names another file, and that one is asked about now (a desktop's dialog would
+    // otherwise replace it unasked).
+    if (path == chosen || !dialog.OverwritePrompt() || !QFileInfo::exists(path) ||
+        ReplaceConfirmed(box, owner, path))
+      return FileDialogAnswer{path, FilterIndexOf(dialog.Filter, box.selectedNameFilter())};
+    box.selectFile(chosen);
+  }
 }
 
 }  // namespace
@@ -33,18 +56,26 @@ void KeepNoFileDialogState() {
 }
 
 void ConfigureQtDialog(QFileDialog& box, const FileDialog& dialog) {
-  box.setOption(QFileDialog::DontUseNativeDialog);
+  // The desktop's own dialog where Qt's platform theme offers one (a portal, GTK, KDE), Qt's
+  // widget dialog elsewhere; the filters, default extension and overwrite question go to both.
   box.setOption(QFileDialog::HideNameFilterDetails);
   const bool saving = dialog.Kind == FileDialogKind::Save;
   box.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   box.setFileMode(QFileDialog::AnyFile);
   box.setOption(QFileDialog::DontConfirmOverwrite, !dialog.OverwritePrompt());
-  box.setDefaultSuffix(dialog.DefaultExt);
+  // No default suffix for the dialog itself: the desktop's dialogs add it only after their own
+  // overwrite question, so WithDefaultExt adds it once the dialog has closed.
   const QStringList filters = QtNameFilters(dialog.Filter);
   box.setNameFilters(filters);
   const int index = dialog.FilterIndex - 1;
   if (index >= 0 && index < filters.size()) box.selectNameFilter(filters[index]);
   if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+}
+
+QString WithDefaultExt(const QString& path, const QString& ext) {
+  const QFileInfo info(path);
+  if (ext.isEmpty() || info.isDir() || info.fileName().contains('.')) return path;
+  return path + '.' + ext;
 }
 
 int FilterIndexOf(const QString& filter, const QString& selected) {

@@ -49,9 +49,13 @@ int FilterIndexOf(const QString& filter, const QString& selected);
 // last folder live only as long as this run). Call before making the dialog.
 void KeepNoFileDialogState();
 
-// Sets up Qt's dialog for `dialog`: filters, the remembered name and filter, default extension,
-// overwrite prompt, and any name accepted for opening.
+// Sets up the dialog for `dialog` (the desktop's own where Qt's platform theme offers one, Qt's
+// widget dialog elsewhere): filters, the remembered name and filter, overwrite prompt, and any
+// name accepted for opening. The default extension is left to WithDefaultExt.
 void ConfigureQtDialog(QFileDialog& box, const FileDialog& dialog);
+
+// `path` with `.ext` added when its name has no dot and it is no folder; as it is otherwise.
+QString WithDefaultExt(const QString& path, const QString& ext);
 
 // Tests answer the modal dialog instead of a person: return the path and filter chosen, or
 // nothing for Cancel. An empty script restores the system's dialog.

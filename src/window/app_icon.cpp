@@ -44,17 +44,17 @@ bool DiscCovers(const DiscCentre& centre, double x, double y) {
 
 // Each pixel takes the sum of the lights of the discs covering its centre: red, lime and blue
 // add up to yellow, fuchsia, aqua and white.
-IconImage WindowIconImage() {
-  IconImage icon{Raster(kWindowIconSize, kWindowIconSize, clWhite),
-                 Raster(kWindowIconSize, kWindowIconSize, clBlack)};
+IconImage WindowIconImage(int size) {
+  IconImage icon{Raster(size, size, clWhite), Raster(size, size, clBlack)};
   std::array<DiscCentre, kDiscs.size()> centres;
   for (std::size_t i = 0; i < kDiscs.size(); ++i)
     centres[i] = CentreOf(kDiscs[i]);
-  for (int y = 0; y < kWindowIconSize; ++y) {
-    for (int x = 0; x < kWindowIconSize; ++x) {
+  const double step = double(kWindowIconSize) / size;  // picture units per pixel
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
       Colour light = clBlack;
       for (std::size_t i = 0; i < kDiscs.size(); ++i)
-        if (DiscCovers(centres[i], x + 0.5, y + 0.5)) light |= kDiscs[i].light;
+        if (DiscCovers(centres[i], (x + 0.5) * step, (y + 0.5) * step)) light |= kDiscs[i].light;
       if (light == clBlack) continue;
       icon.mask.setPixel(x, y, clBlack);
       icon.colour.setPixel(x, y, light);
@@ -64,14 +64,11 @@ IconImage WindowIconImage() {
 }
 
 QImage AppIconImage() {
-  const IconImage icon = WindowIconImage();
-  return ToolkitImage(icon.colour,
-                      [&](int x, int y, Colour) { return icon.mask.pixel(x, y) != clBlack; });
+  return AppIconImage(32);
 }
 
 QImage AppIconImage(int size) {
-  QImage image = AppIconImage();
-  if (image.width() == size && image.height() == size) return image;
-  return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-      .convertToFormat(QImage::Format_ARGB32);
+  const IconImage icon = WindowIconImage(size);
+  return ToolkitImage(icon.colour,
+                      [&](int x, int y, Colour) { return icon.mask.pixel(x, y) != clBlack; });
 }

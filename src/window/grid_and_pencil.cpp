@@ -2,6 +2,8 @@
 // tools and the paint can mark them), clearing and New.
 #include "window/icon_draw.h"
 
+#include <algorithm>
+
 namespace {
 
 void DrawGridLines(Raster& surface) {
@@ -28,8 +30,10 @@ const Raster& BlankSurface() {
 
 }  // namespace
 
+// The new surface is the blank one, sharing its pixels until the first stroke: the same
+// pixels, pen and brush as the grid drawn on a new white canvas, without drawing it again.
 void TIconDraw::DrawGrid() {
-  DrawGridLines(Image1->Canvas());
+  Image1->SetBitmap(BlankSurface());
 }
 
 void TIconDraw::BuildCellRects() {
@@ -85,6 +89,29 @@ void TIconDraw::ClearDrawing() {
   surface.brush.colour = SaLMB->BrushColour();
   UpdatePreview();
   BuildIcon();
+}
+
+// The surface becomes the blank grid with each cell's interior in the colour of `picture`'s pixel
+// at the cell's position. Row by row, the row wanted is made aside and copied over the surface's,
+// so that only the pixels that differ are written, each once.
+void TIconDraw::ShowInCells(const Raster& picture) {
+  const Raster& blank = BlankSurface();
+  Raster& surface = Image1->Canvas();
+  Raster line(blank.width(), 1);
+  int cy = 0;
+  for (int y = 0; y < blank.height(); ++y) {
+    Colour* pixels = line.mutableRow(0);
+    std::copy_n(blank.row(y), blank.width(), pixels);
+    while (cy < kCellsPerSide && state_.CellRects[CellIndex(0, cy)].Bottom <= y)
+      ++cy;
+    if (cy < kCellsPerSide && state_.CellRects[CellIndex(0, cy)].Top <= y) {
+      for (int cx = 0; cx < kCellsPerSide; ++cx) {
+        const TRect& r = state_.CellRects[CellIndex(cx, cy)];
+        std::fill(pixels + r.Left, pixels + r.Right, PaintableColour(picture.pixel(cx, cy)));
+      }
+    }
+    surface.draw(0, y, line);
+  }
 }
 
 void TIconDraw::BuNewClick() {

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 
 #include "pipeline/recovery_writer.h"
+#include "platform/controls/toolkit_image.h"
+#include "platform/desktop_integration.h"
 #include "window/app_icon.h"
 #include "window/glyphs.h"
 #include "window/texts.h"
@@ -108,6 +110,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setWindowTitle(QString::fromUtf8(texts::kTitle));
   setWindowIcon(QIcon(QPixmap::fromImage(AppIconImage())));
   setFixedSize(kClientWidth, kClientHeight);
+  KeepFixedSize(this);
   // Qt widgets always paint double-buffered: nothing to switch on for flicker-free drawing.
 
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -135,6 +138,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   UpdateScrollRange();
   FormCreate();
   WireRecovery();
+  DescribeForAssistiveTechnology();
 }
 
 void TIconDraw::CreateControls() {

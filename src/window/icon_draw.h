@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture/cell_geometry.h"
@@ -147,6 +148,7 @@ class TIconDraw : public QWidget {
   void Image1MouseMove(ShiftState Shift, int X, int Y);
   void Image1MouseUp(MouseButton Button, ShiftState Shift, int X, int Y);
   void ClearDrawing();
+  void ShowInCells(const Raster& picture);
   void BuNewClick();
   void PaintCellAt(int X, int Y);
   void PaintCellsMarked(const Raster& marks, Colour mark);
@@ -199,10 +201,15 @@ class TIconDraw : public QWidget {
   void CopyDrawing();
   void PasteDrawing();
 
+  // What assistive technology reads (src/window/accessibility.cpp)
+  void DescribeForAssistiveTechnology();
+  void AnnounceToolChoice();
+  std::array<std::pair<TSpeedButton*, Tool>, 7> ToolButtons() const;
+
   // Opening icons and bitmaps (src/window/open.cpp)
   void BuOpenClick();
   void OpenPicture(const std::string& path);
-  void CopyScratchIntoCells();
+  void PutPictureInCells(Raster picture);
 
   // Unsaved changes and the question before closing (src/window/unsaved.cpp)
   void StartUnmodified();
@@ -216,7 +223,8 @@ class TIconDraw : public QWidget {
   void WireRecovery();
   void ScheduleRecovery();
   void KeepForRecovery();
-  void RestoreDrawing(const RecoveryRecord& record);
+  // False when the kept icon cannot be read.
+  bool RestoreDrawing(const RecoveryRecord& record);
 
   EditorState state_;
   UndoHistory history_;

@@ -33,26 +33,18 @@ void TIconDraw::OpenPicture(const std::string& path) {
   const IconSystem system{StandardIconSize(), DisplayColourCount()};
   OpenedPicture opened = ReadPictureForOpen(path, state_.TransparentColor, system);
   PushUndo();
-  ClearDrawing();
   if (opened.icon.isValid()) ImLoad->SetIcon(std::move(opened.icon));
-  ImTrans->SetBitmap(std::move(opened.picture));
-  CopyScratchIntoCells();
+  PutPictureInCells(std::move(opened.picture));
   UpdatePreview();
   BuildIcon();
   MarkUnmodified(path);
 }
 
-// Each cell takes the colour of the scratch pixel at its own position; the surface's brush is
-// borrowed for the fills and given back the paint colour that SaLMB shows.
-void TIconDraw::CopyScratchIntoCells() {
-  const Raster& scratch = *ImTrans->Bitmap();
-  Raster& surface = Image1->Canvas();
-  for (int y = 0; y < kCellsPerSide; ++y) {
-    for (int x = 0; x < kCellsPerSide; ++x) {
-      const TRect& r = state_.CellRects[CellIndex(x, y)];
-      surface.brush.colour = scratch.pixel(x, y);
-      surface.fillRect(r.Left, r.Top, r.Right, r.Bottom);
-    }
-  }
-  surface.brush.colour = SaLMB->BrushColour();
+// A picture read by Open or Paste becomes the scratch picture, and each cell takes the colour of
+// its pixel at the cell's own position; the overlay is wiped. The surface goes straight from the
+// old drawing to the new one, without being cleared first.
+void TIconDraw::PutPictureInCells(Raster picture) {
+  WipeOverlay();
+  ImTrans->SetBitmap(std::move(picture));
+  ShowInCells(*ImTrans->Bitmap());
 }

@@ -10,9 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "codecs/bytes/byte_source.h"
-#include "codecs/file_error.h"
-#include "codecs/icon/icon_reader.h"
+#include "pipeline/recovered_drawing.h"
 #include "pipeline/recovery_writer.h"
 #include "platform/application.h"
 #include "window/icon_draw.h"
@@ -56,17 +54,13 @@ std::string TIconDraw::SettledRecoveryFile() {
 
 // The recovered icon's cells, its transparent pixels in the background colour it was kept with,
 // which becomes the background colour again: Save then writes the bytes that were kept.
-void TIconDraw::RestoreDrawing(const RecoveryRecord& record) {
-  MemorySource source(record.icon);
-  const Icon icon = ReadIcon(source, IconSize{}, kTrueColourDisplay);
-  Raster cells(kCellsPerSide, kCellsPerSide, record.transparent);
-  DrawIconAt(cells, 0, 0, icon);
+bool TIconDraw::RestoreDrawing(const RecoveryRecord& record) {
+  std::optional<Raster> cells = RecoveredCells(record.icon, record.transparent);
+  if (!cells) return false;
   PushUndo();
   state_.TransparentColor = record.transparent;
   STransparent->SetBrushColour(record.transparent);
-  ClearDrawing();
-  ImTrans->SetBitmap(std::move(cells));
-  CopyScratchIntoCells();
+  PutPictureInCells(std::move(*cells));
   UpdatePreview();
   BuildIcon();
   if (!record.origin.empty()) {
@@ -74,6 +68,7 @@ void TIconDraw::RestoreDrawing(const RecoveryRecord& record) {
     OpenDialog1->FileName = origin;
     SaveDialog1->FileName = origin;
   }
+  return true;
 }
 
 namespace {
@@ -115,9 +110,7 @@ void TIconDraw::OfferRecovery() {
   if (!drawing) return;
   switch (AskToRestore(this, *drawing)) {
     case RestoreAnswer::Restore:
-      try {
-        RestoreDrawing(drawing->record());
-      } catch (const FileError&) {  // a kept icon the reader refuses is as damaged as any other
+      if (!RestoreDrawing(drawing->record())) {  // a kept icon the reader refuses is damaged
         drawing->Discard();
         return;
       }

@@ -17,6 +17,7 @@ void TIconDraw::SelectTool(Tool tool, const TSpeedButton* button) {
   state_.CurrentTool = tool;
   ImOvr->setVisible(tool != Tool::Pencil);
   ImTool->SetBitmap(button->ShownGlyph());
+  AnnounceToolChoice();
 }
 
 void TIconDraw::BuDrawClick() {

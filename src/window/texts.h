@@ -1,6 +1,6 @@
-// The window's own texts: its title, captions, hints, status line, file filters and its two
-// questions (before closing, and at start for a drawing left unsaved). (The
-// messages of the error box belong to the layers that throw them.)
+// The window's own texts: its title, captions, hints, status line, file filters, the messages of
+// Paste and its two questions (before closing, and at start for a drawing left unsaved). (The
+// other messages of the error box belong to the layers that throw them.)
 #pragma once
 
 namespace texts {
@@ -40,6 +40,12 @@ constexpr const char* kDrawingCaption = "BMP";
 constexpr const char* kMaskCaption = "Maszk";
 constexpr const char* kIconCaption = "Ikon";
 constexpr const char* kPreviousCaption = "Előző";
+
+// The error box's texts of Paste. The clipboard's owner (another program) did not answer within
+// the toolkit's wait, or answered only in part.
+constexpr const char* kClipboardDidNotAnswer = "A vágólap nem válaszolt";
+// A picture in a format read by the toolkit, larger than the drawing is ever fitted from.
+constexpr const char* kPictureTooLarge = "Picture is larger than 1024 x 1024 pixels";
 
 constexpr const char* kSaveFilter = "Ikonok (*.ico)|*.ico|Minden fájl (*.*)|*.*";
 constexpr const char* kOpenFilter =

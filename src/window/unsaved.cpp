@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSessionManager>
 
-#include "codecs/icon/icon_writer.h"
 #include "picture/composition.h"
 #include "pipeline/unsaved_drawing.h"
 #include "platform/application.h"
@@ -47,16 +46,16 @@ CloseAnswer AskCloseQuestion(QWidget* owner) {
 
 // The start's drawing is the blank one, as the first composition will make it.
 void TIconDraw::StartUnmodified() {
-  unmodified_ = std::make_shared<const UnmodifiedDrawing>(UnmodifiedDrawing{
-      EncodeIconFile(ComposeIconImage(Raster(kCellsPerSide, kCellsPerSide, clWhite), clWhite,
-                                      StandardIconSize())),
-      {}});
+  unmodified_ = std::make_shared<const UnmodifiedDrawing>(
+      UnmodifiedDrawing{SavedBytes(ComposeIconImage(Raster(kCellsPerSide, kCellsPerSide, clWhite),
+                                                    clWhite, StandardIconSize())),
+                        {}});
   WireSessionManager();
 }
 
 std::vector<std::uint8_t> TIconDraw::SavedBytesNow() const {
   if (const Icon* icon = ImIcon->IconPicture(); icon && icon->isValid())
-    return IconFileImage(*icon);
+    return SavedBytes(icon->image());
   // Before the first composition Save writes nothing: the drawing is the start's.
   return unmodified_->bytes;
 }

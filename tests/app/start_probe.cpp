@@ -3,7 +3,8 @@
 // PNG file named by ICONDRAW_PROBE_SCREENSHOT, the open dialog's remembered path is printed, and
 // the program ends. With ICONDRAW_PROBE_SAVE set, the drawing is first saved through the Save
 // button, the Save dialog answering with that path. The error box prints its text on standard
-// error instead of waiting for a person to close it.
+// error instead of waiting for a person to close it. With ICONDRAW_PROBE_QT_TEXT set, one of
+// Qt's own texts (the scroll bars' "Scroll here") is printed first, as Qt would show it.
 #include <QCoreApplication>
 #include <QPixmap>
 #include <iostream>
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
       });
       RunGuarded([&] { window.BuSave->OnClick(); });
     }
+    if (qEnvironmentVariableIsSet("ICONDRAW_PROBE_QT_TEXT"))  // one of Qt's texts, untouched
+      std::cout << "qt text: "
+                << QCoreApplication::translate("QScrollBar", "Scroll here").toStdString()
+                << std::endl;
     window.grab().save(qEnvironmentVariable("ICONDRAW_PROBE_SCREENSHOT"), "PNG");
     std::cout << "open dialog: " << window.OpenDialog1->FileName.toStdString() << std::endl;
     QCoreApplication::quit();

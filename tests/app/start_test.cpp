@@ -123,6 +123,19 @@ TEST(Start, AFileOnTheCommandLineNeverAsksAboutADeadRunsDrawing) {
   EXPECT_EQ(ReadBytes(kept), EncodeRecovery(record));
 }
 
+// Qt's own texts are Hungarian from the start, before any dialog: the scroll bars' menus and the
+// error box's button come from Qt.
+TEST(Start, QtsOwnTextsAreHungarianFromTheStart) {
+  TemporaryFolder folder;
+  child_process::Program child = Child(ICONDRAW_START_PROBE_PATH, {}, folder, "offscreen");
+  child.environment.push_back({"ICONDRAW_PROBE_QT_TEXT", "1"});
+  child.environment.push_back({"LANGUAGE", "en"});  // whatever the system's language
+  child.environment.push_back({"LANG", "C.UTF-8"});
+  const child_process::Finished finished = child_process::Run(child);
+  ASSERT_EQ(finished.status, 0) << finished.err;
+  EXPECT_EQ(finished.out.substr(0, finished.out.find('\n')), "qt text: Görgetés itt");
+}
+
 // The name is resolved as the system resolves it: with "l" a link to "a/b", "l/../x.bmp" is
 // "a/x.bmp" (folding the text would make it "x.bmp").
 TEST(Start, ANameThroughALinkAndDotDotOpensTheFileTheSystemFinds) {
@@ -281,11 +294,11 @@ class VirtualScreen {
   std::string display_;
 };
 
-// SIGINT, SIGTERM or SIGHUP while Save writes its temporary file, or right after the file is made
-// and before it is registered for removal, while the editor holds the signals (the editor held
-// there): the file is removed before the editor ends as the signal would, and the old icon
-// stays. On an X server the editor has threads besides the one that saves (the toolkit's), and
-// the system may give the signal to any of them.
+// On a file system that makes no unnamed files, SIGINT, SIGTERM or SIGHUP while Save writes its
+// temporary file, or right after the file is made and before it is registered for removal, while
+// the editor holds the signals (the editor held there): the file is removed before the editor ends
+// as the signal would, and the old icon stays. On an X server the editor has threads besides the
+// one that saves (the toolkit's), and the system may give the signal to any of them.
 TEST(Start, AnInterruptDuringSaveLeavesNoTemporaryFile) {
   const VirtualScreen screen(24);
   const struct {
@@ -306,6 +319,7 @@ TEST(Start, AnInterruptDuringSaveLeavesNoTemporaryFile) {
       child_process::Program probe = Child(ICONDRAW_START_PROBE_PATH, {"picture.bmp"}, folder,
                                            c.platform, onX ? screen.display() : "");
       probe.environment.emplace_back("ICONDRAW_PROBE_SAVE", folder / "saved.ico");
+      probe.environment.push_back(file_call_shim::NoUnnamedFiles());
       std::vector<std::string> duringTheWrite;
       const child_process::Finished finished =
           file_call_shim::RunHeld(probe, c.hold, 1, [&](pid_t child) {
@@ -319,6 +333,56 @@ TEST(Start, AnInterruptDuringSaveLeavesNoTemporaryFile) {
       EXPECT_EQ(ReadBytes(folder / "saved.ico"), old) << what;
     }
   }
+}
+
+// SIGKILL while Save writes its temporary file, which no signal handler can clean up after: the
+// file has no name yet, so nothing is left. Killed in the instant between the name it is given
+// and its rename, one temporary name at most is left. Either way the old icon stays.
+TEST(Start, AKillDuringSaveLeavesAtMostTheFileBeingRenamed) {
+  const struct {
+    const char* hold;
+    std::size_t temporaryNamesAtMost;
+  } cases[] = {{"hold", 0}, {"hold-rename", 1}};
+  for (const auto& c : cases) {
+    TemporaryFolder folder, state;
+    WriteBytes(folder / "picture.bmp", EncodeBitmap24(Raster(32, 32, clRed)));
+    const std::vector<std::uint8_t> old(700, 0x5A);
+    WriteBytes(folder / "saved.ico", old);
+    child_process::Program probe =
+        Child(ICONDRAW_START_PROBE_PATH, {"picture.bmp"}, folder, "offscreen");
+    probe.environment.emplace_back("ICONDRAW_PROBE_SAVE", folder / "saved.ico");
+    probe.environment.emplace_back("XDG_STATE_HOME", state.path().string());
+    const child_process::Finished finished =
+        file_call_shim::RunHeld(probe, c.hold, 1, [&](pid_t child) { ::kill(child, SIGKILL); });
+    EXPECT_EQ(finished.status, -SIGKILL) << c.hold << ": " << finished.err;
+    std::vector<std::string> left;
+    for (const std::string& name : folder.names())
+      if (name != "picture.bmp" && name != "saved.ico") left.push_back(name);
+    EXPECT_LE(left.size(), c.temporaryNamesAtMost) << c.hold;
+    for (const std::string& name : left)
+      EXPECT_TRUE(name.starts_with(".saved.ico.") && name.ends_with(".tmp")) << name;
+    EXPECT_EQ(ReadBytes(folder / "saved.ico"), old) << c.hold;
+  }
+}
+
+// The folder's flush after the rename fails (a disk error that may lose the new name): Save shows
+// the error box, since the new icon is not known to be kept. Its content is in place.
+TEST(Start, SaveWhoseFolderFlushFailsShowsTheErrorBox) {
+  TemporaryFolder folder, state;
+  const Raster red(32, 32, clRed);
+  WriteBytes(folder / "picture.bmp", EncodeBitmap24(red));
+  WriteBytes(folder / "saved.ico", std::vector<std::uint8_t>(700, 0x5A));
+  child_process::Program probe =
+      Child(ICONDRAW_START_PROBE_PATH, {"picture.bmp"}, folder, "offscreen");
+  probe.environment.emplace_back("ICONDRAW_PROBE_SAVE", folder / "saved.ico");
+  probe.environment.emplace_back("XDG_STATE_HOME", state.path().string());
+  for (auto& variable : file_call_shim::Environment("eio-folder"))
+    probe.environment.push_back(variable);
+  const child_process::Finished finished = child_process::Run(probe);
+  EXPECT_EQ(finished.status, 0) << finished.err;
+  EXPECT_NE(finished.err.find("error box: Stream write error"), std::string::npos) << finished.err;
+  EXPECT_EQ(ReadBytes(folder / "saved.ico"),
+            EncodeIconFile(IconImage{Raster(32, 32, clBlack), red}));
 }
 
 // The display's colour count is read from the screen: 0 on a 16-bit screen, which takes the

@@ -50,9 +50,12 @@ std::vector<Call> ReadCalls(const std::string& log) {
   return calls;
 }
 
+// A temporary file by its name, or an unnamed one (O_TMPFILE) as /proc shows it: "#INODE
+// (deleted)".
 bool IsTemporary(const std::string& path) {
   const std::string name = path.substr(path.rfind('/') + 1);
-  return name.starts_with(".") && name.ends_with(".tmp");
+  return (name.starts_with(".") && name.ends_with(".tmp")) ||
+         (name.starts_with("#") && name.ends_with(" (deleted)"));
 }
 
 // What the recorded calls show about the waits for the disk.
@@ -90,6 +93,12 @@ Flushes CheckOrder(const std::vector<Call>& calls, const std::string& folder,
         flushes.temporaryFiles += IsTemporary(path);
         if (call.result == 0) onDisk[path] = true;
       }
+    } else if (call.name == "linkat" && call.result == 0) {
+      // An unnamed temporary file given its name: the data flushed stay flushed.
+      const auto unnamed = onDisk.find(path);
+      const bool flushed = unnamed != onDisk.end() && unnamed->second;
+      if (unnamed != onDisk.end()) onDisk.erase(unnamed);
+      onDisk[call.paths.back()] = flushed;
     } else if ((call.name == "renameat" || call.name == "rename") && call.result == 0) {
       EXPECT_TRUE(onDisk.contains(path) && onDisk[path])
           << what << ": " << path << " renamed before a flush covered its data";
@@ -162,8 +171,12 @@ struct Batch {
   }
 };
 
-Launch Recorded(const Batch& batch, const std::string& mode, rlim_t descriptors) {
+// The converter's file calls recorded, under a descriptor limit; with `named`, on a file system
+// that makes no unnamed files.
+Launch Recorded(const Batch& batch, const std::string& mode, rlim_t descriptors,
+                bool named = false) {
   Launch launch = converter_runs::WithFileCalls(mode);
+  if (named) launch.environment.push_back(file_call_shim::NoUnnamedFiles());
   launch.environment.emplace_back("ICONDRAW_TEST_FILE_CALLS_LOG", batch.log);
   launch.prepare = [descriptors] {
     const rlimit limit{descriptors, descriptors};
@@ -176,17 +189,21 @@ Launch Recorded(const Batch& batch, const std::string& mode, rlim_t descriptors)
 // is written, no temporary file is renamed before the flush that covers its data, and the disk
 // is waited for once per group (the file system's flush, then the folder's), a group of one
 // file being flushed on its own. The output with a second hard link is written in place with
-// its own flush, after the group before it is flushed.
+// its own flush, after the group before it is flushed. The same with temporary files unnamed
+// until their rename and with temporary files named from the start.
 TEST(ConvertBatchFlushes, OneFlushPerGroupCoversEveryFileBeforeItsRename) {
   Batch batch(/*linked=*/true);
   const struct {
     const char* name;
     rlim_t descriptors;
     int groupSize;
-  } cases[] = {{"one group", 1024, 1016}, {"groups of 64", 72, 64}, {"groups of one", 9, 1}};
+    bool named;
+  } cases[] = {{"one group", 1024, 1016, false},      {"groups of 64", 72, 64, false},
+               {"groups of one", 9, 1, false},        {"one group, named", 1024, 1016, true},
+               {"groups of 64, named", 72, 64, true}, {"groups of one, named", 9, 1, true}};
   for (const auto& c : cases) {
     batch.resetOutputs();
-    const Result result = RunExecutable(batch.args, Recorded(batch, "", c.descriptors));
+    const Result result = RunExecutable(batch.args, Recorded(batch, "", c.descriptors, c.named));
     ASSERT_EQ(result.status, 0) << c.name << "\n" << result.err;
     for (std::size_t i = 0; i < batch.stems.size(); ++i)
       EXPECT_EQ(ReadBytes(batch.output(i)), batch.saved) << c.name << ": " << batch.stems[i];
@@ -206,7 +223,8 @@ TEST(ConvertBatchFlushes, OneFlushPerGroupCoversEveryFileBeforeItsRename) {
 // The file system's flush fails: each file of the group is flushed on its own. Those whose data
 // were lost (their own flush fails too) are reported by name, keep their old output and leave no
 // temporary file; the others are written. No file is renamed before its own flush succeeded.
-// Also when nothing was lost (the error was another file's), and in groups of 64.
+// Also when nothing was lost (the error was another file's), and in groups of 64. The files are
+// told apart by their temporary names, so these are named from the start.
 TEST(ConvertBatchFlushes, FailingFileSystemFlushFallsBackToAFlushPerFile) {
   Batch batch;
   const struct {
@@ -219,7 +237,8 @@ TEST(ConvertBatchFlushes, FailingFileSystemFlushFallsBackToAFlushPerFile) {
                {"nothing lost", "eio-for:/.none", 1024, false}};
   for (const auto& c : cases) {
     batch.resetOutputs();
-    const Result result = RunExecutable(batch.args, Recorded(batch, c.mode, c.descriptors));
+    const Result result =
+        RunExecutable(batch.args, Recorded(batch, c.mode, c.descriptors, /*named=*/true));
     std::string expectedErr;
     for (std::size_t i = 0; i < batch.stems.size(); ++i) {
       if (c.lose && batch.isLost(i)) {

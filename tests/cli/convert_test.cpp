@@ -553,11 +553,13 @@ TEST(ConvertExecutable, FlushThatFailsIsAWriteErrorAndKeepsTheOldFile) {
   EXPECT_EQ(conversion.folder.names(), (std::vector<std::string>{"in.ico", "link.ico", "out.ico"}));
 }
 
-// The converter is held in its write: its temporary file exists, owned and with its mode set.
-// It is never readable more widely than the 0600 target; a signal then ends the converter,
-// which removes it first. Also for a name of the longest length, whose temporary name is
-// shortened to the same length.
+// On a file system that makes no unnamed files, the converter is held in its write: its
+// temporary file exists, owned and with its mode set. It is never readable more widely than the
+// 0600 target; a signal then ends the converter, which removes it first. Also for a name of the
+// longest length, whose temporary name is shortened to the same length.
 TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
+  Launch namedTemporaries;
+  namedTemporaries.environment.push_back(file_call_shim::NoUnnamedFiles());
   for (const std::string& outputName : {std::string("out.ico"), std::string("out.bmp"),
                                         std::string("out.png"), std::string(251, 'o') + ".ico"}) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -565,7 +567,7 @@ TEST(ConvertExecutable, InterruptDuringTheWriteRemovesTheTemporaryFile) {
       std::vector<std::string> duringTheWrite;
       mode_t temporaryMode = 0;
       const Result result = converter_runs::RunHeld(
-          {conversion.input, conversion.output}, "hold", 1, {}, [&](pid_t child) {
+          {conversion.input, conversion.output}, "hold", 1, namedTemporaries, [&](pid_t child) {
             duringTheWrite = conversion.folder.names();
             for (const std::string& name : duringTheWrite) {
               struct stat s {};
@@ -820,10 +822,13 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
   for (const std::string& name : expectedNames)
     EXPECT_EQ(ReadBytes(batch.outFile(name)), old) << name;
 
+  // Temporary files named from the start, as on a file system without unnamed files.
+  Launch namedTemporaries;
+  namedTemporaries.environment.push_back(file_call_shim::NoUnnamedFiles());
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     resetOutputs();
     std::size_t temporaries = 0;
-    result = converter_runs::RunHeld(args, "hold", 3, {}, [&](pid_t child) {
+    result = converter_runs::RunHeld(args, "hold", 3, namedTemporaries, [&](pid_t child) {
       for (const std::string& name : batch.outNames())
         temporaries += name.starts_with(".in") && name.ends_with(".tmp");
       ::kill(child, signal);
@@ -839,7 +844,7 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
   // renamed): the first two groups are written, the third group's temporary files are removed.
   resetOutputs();
   std::size_t temporaries = 0;
-  Launch groupsOf64;
+  Launch groupsOf64 = namedTemporaries;
   groupsOf64.prepare = [] {
     const rlimit limit{72, 72};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
@@ -863,6 +868,92 @@ TEST(ConvertBatchExecutable, ManyFilesFailedFlushesAndInterrupts) {
   EXPECT_EQ(batch.outNames(), expectedNames);
   for (const std::string& name : expectedNames)
     EXPECT_EQ(ReadBytes(batch.outFile(name)), saved) << name;
+}
+
+// 150 inputs over existing outputs, the converter killed (SIGKILL, which no handler sees) while
+// it writes a temporary file, while it flushes a group, and between a temporary file's name and
+// its rename, in one group and in groups of 64: the temporary files have no name until just
+// before their rename, so at most the one being renamed is left; every output is old or new.
+TEST(ConvertBatchExecutable, AKillLeavesAtMostTheTemporaryFileBeingRenamed) {
+  Batch batch;
+  const Bytes saved = SaveOf(batch.drawing, clWhite);
+  std::vector<std::string> args = {"--to", "ico", "--out-dir", batch.out};
+  std::vector<std::string> expectedNames;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "in" + std::to_string(i);
+    WriteBytes(batch.folder / (name + ".ico"), saved);
+    args.push_back(batch.folder / (name + ".ico"));
+    expectedNames.push_back(name + ".ico");
+  }
+  std::sort(expectedNames.begin(), expectedNames.end());
+  const Bytes old(700, 0x5A);
+  const struct {
+    const char* hold;
+    int at;
+    rlim_t descriptors;
+    std::size_t temporaryNamesAtMost;
+  } cases[] = {{"hold", 100, 1024, 0}, {"hold-syncfs", 1, 1024, 0}, {"hold-rename", 40, 1024, 1},
+               {"hold", 100, 72, 0},   {"hold-syncfs", 2, 72, 0},   {"hold-rename", 70, 72, 1}};
+  for (const auto& c : cases) {
+    const std::string what = c.hold + (" " + std::to_string(c.at)) + " under " +
+                             std::to_string(c.descriptors) + " descriptors";
+    for (const std::string& name : batch.outNames())
+      std::filesystem::remove(batch.outFile(name));
+    for (const std::string& name : expectedNames)
+      WriteBytes(batch.outFile(name), old);
+    Launch limited;
+    limited.prepare = [descriptors = c.descriptors] {
+      const rlimit limit{descriptors, descriptors};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
+    };
+    const Result result = converter_runs::RunHeld(args, c.hold, c.at, limited,
+                                                  [](pid_t child) { ::kill(child, SIGKILL); });
+    EXPECT_EQ(result.status, -SIGKILL) << what << ": " << result.err;
+    std::vector<std::string> outputs, left;
+    for (const std::string& name : batch.outNames())
+      (name.ends_with(".tmp") ? left : outputs).push_back(name);
+    EXPECT_LE(left.size(), c.temporaryNamesAtMost) << what;
+    EXPECT_EQ(outputs, expectedNames) << what;
+    for (const std::string& name : expectedNames) {
+      const Bytes bytes = ReadBytes(batch.outFile(name));
+      ASSERT_TRUE(bytes == old || bytes == saved) << what << ": " << name;
+    }
+  }
+}
+
+// The flush of the output folder after the renames fails (a disk error that may lose the new
+// names): every output renamed into that folder is reported, in the order of the inputs, as
+// not known to be kept, and the converter ends with status 1; the same for a single conversion.
+// Their contents are in place.
+TEST(ConvertBatchExecutable, FolderFlushThatFailsReportsEveryOutputRenamedThere) {
+  Batch batch;
+  const Bytes saved = SaveOf(batch.drawing, clWhite);
+  std::vector<std::string> args = {"--to", "ico", "--out-dir", batch.out};
+  std::string expectedErr;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "in" + std::to_string(i);
+    WriteBytes(batch.folder / (name + ".ico"), saved);
+    args.push_back(batch.folder / (name + ".ico"));
+    if (i % 2 == 0) WriteBytes(batch.outFile(name + ".ico"), Bytes(700, 0x5A));
+    expectedErr += "icondraw-convert: " + batch.outFile(name + ".ico") + ": Stream write error.\n";
+  }
+  for (const rlim_t descriptors : {rlim_t{1024}, rlim_t{72}, rlim_t{9}}) {
+    Launch launch = WithFileCalls("eio-folder");
+    launch.prepare = [descriptors] {
+      const rlimit limit{descriptors, descriptors};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
+    };
+    const Result result = RunExecutable(args, launch);
+    EXPECT_EQ(result.status, 1) << descriptors;
+    EXPECT_EQ(result.err, expectedErr) << descriptors;
+    for (int i = 0; i < 150; ++i)
+      EXPECT_EQ(ReadBytes(batch.outFile("in" + std::to_string(i) + ".ico")), saved) << i;
+  }
+  const std::string single = batch.outFile("single.ico");
+  const Result result = RunExecutable({args[4], single}, WithFileCalls("eio-folder"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "icondraw-convert: Stream write error.\n");
+  EXPECT_EQ(ReadBytes(single), saved);
 }
 
 // A folder that takes no new file, whichever error the system gives for it (EACCES from the

@@ -29,6 +29,7 @@ struct Result {
   int status;  // the exit status, or -signal when a signal ended the converter
   std::string out;
   std::string err;
+  long peakResidentKb = 0;  // of the executable, when it ran in a child process
 };
 
 inline Result RunInProcess(const std::vector<std::string>& args) {
@@ -63,7 +64,7 @@ inline Result RunExecutable(const std::vector<std::string>& args, const Launch& 
                             const std::function<void(pid_t)>& started = {}) {
   const child_process::Finished finished =
       child_process::Run(ConverterProgram(args, launch), started);
-  return {finished.status, finished.out, finished.err};
+  return {finished.status, finished.out, finished.err, finished.peakResidentKb};
 }
 
 // A launch with the stand-in file calls (tests/support/file_call_shim.cpp) preloaded in the

@@ -27,6 +27,8 @@ start_editor() {
   # $work.
   mkdir -m 700 "$work/runtime"
   DISPLAY=":$(head -n1 "$work/display")"
+  # shellcheck source=tests/support/qt_own_dialogs.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/../support/qt_own_dialogs.sh"
   export DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" \
     XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work" \
     XDG_STATE_HOME="$work/state"

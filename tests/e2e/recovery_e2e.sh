@@ -16,6 +16,9 @@ source "$(dirname "$0")/driver.sh"
 editors=()
 cleanup() {
   local pid
+  # The editors may be gone already: a kill that finds none is no failure of the scenario.
+  trap - ERR
+  set +e
   for pid in "${editors[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
   stop_editor
   rm -rf "$work"

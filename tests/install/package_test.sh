@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cpack -G DEB, then: the package unpacks to exactly what cmake --install puts in place, its
 # dependencies come from the binaries (Qt 6, libpng and the C++ run-time among them), and the
-# unpacked converter runs.
+# unpacked converter runs; the licence is in Debian's place for it.
 # Usage: package_test.sh BUILD-DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -29,6 +29,16 @@ names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16; do
   grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
 done
+
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in qt6-translations-l10n qt6-wayland; do  # Qt's Hungarian texts; native Wayland
+  grep -qE "(^|, )$package(,|$)" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
+done
+copyright=$work/unpacked/usr/share/doc/icondraw/copyright
+[ -f "$copyright" ] || fail "no /usr/share/doc/icondraw/copyright"
+grep -q "^License: Expat$" "$copyright" || fail "the copyright file gives no MIT (Expat) licence"
+! dpkg-deb -f "$deb" Maintainer Homepage | grep -q "example\.\|github\.com" ||
+  fail "the package names an address that does not exist: $(dpkg-deb -f "$deb" Maintainer Homepage)"
 
 help=$("$work/unpacked/usr/bin/icondraw-convert" --help) || fail "icondraw-convert --help failed"
 grep -q "^Usage: icondraw-convert" <<<"$help" || fail "unexpected help: $help"

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,8 @@
 #include "codecs/icon/icon_writer.h"
 #include "picture/colour.h"
 #include "picture/composition.h"
+#include "pipeline/picture_bytes.h"
+#include "support/child_process.h"
 #include "support/file_builders.h"
 #include "support/rgba_picture.h"
 #include "support/temporary_folder.h"
@@ -384,4 +390,106 @@ TEST(LoadFiles, RealFilesAreReadAndThoseThatCannotBeOpenedReported) {
   EXPECT_EQ(messageOf([&] { LoadIconFile(fiveBytes); }), "Stream read error");
 }
 
+// The size of the process's address space now, in bytes.
+rlim_t AddressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+// A PNG picture and an icon whose image is a PNG, read for Open in a child process whose address
+// space may grow by 0 to 512 kB past what it uses, page by page. Wherever memory runs out (the
+// picture's rows, libpng's own structures and buffers, zlib's state) the failure is "Out of
+// system resources", never that the file is not valid; with enough, both are read. (The
+// converter's test of address-space limits covers the whole program the same way.)
+TEST(ReadPictureForOpen, MemoryThatRunsOutIsNeverCalledADamagedFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own allocator and shadow memory take the address space";
+#endif
+  TemporaryFolder folder;
+  const auto pixel = [](int x, int y) {
+    return rgba_picture::Rgba{std::uint8_t(x * 5), std::uint8_t(y * 3), 9,
+                              std::uint8_t(x % 7 == 0 ? 0 : 255)};
+  };
+  const std::string png = folder / "picture.png";
+  WriteBytes(png, rgba_picture::PngOf(rgba_picture::Made(96, 96, pixel)));
+  const std::string icon = folder / "icon.ico";
+  WriteBytes(icon, file_builders::BuildIco({file_builders::Entry(
+                       rgba_picture::PngOf(rgba_picture::Made(96, 96, pixel)), 0, 96)}));
+  for (const std::string& path : {png, icon}) {
+    std::set<std::string> messages;
+    for (rlim_t extra = 0; extra <= (512 << 10); extra += 4096) {
+      messages.insert(child_process::RunInChild([&] {
+        // The heap grows by what is asked, no more, so that each allocation in turn is the one
+        // that meets the limit.
+        ::mallopt(M_TOP_PAD, 0);
+        ::mallopt(M_MMAP_THRESHOLD, 256 << 10);
+        ReadPictureForOpen(path, clWhite);  // the code and the heap as a second read finds them
+        ::malloc_trim(0);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        const rlim_t unlimited = limit.rlim_cur;
+        limit.rlim_cur = AddressSpaceInUse() + extra;
+        ::setrlimit(RLIMIT_AS, &limit);
+        char outcome[128] = "read";  // taking no memory while the limit holds
+        try {
+          ReadPictureForOpen(path, clWhite);
+        } catch (const std::exception& error) {
+          const std::string_view text = MessageOf(error).text;
+          text.copy(outcome, std::min(text.size(), sizeof outcome - 1));
+          outcome[std::min(text.size(), sizeof outcome - 1)] = '\0';
+        }
+        limit.rlim_cur = unlimited;
+        ::setrlimit(RLIMIT_AS, &limit);
+        return std::string(outcome);
+      }));
+    }
+    EXPECT_EQ(messages, (std::set<std::string>{kOutOfResources, "read"})) << path;
+  }
+}
+
 }  // namespace
+
+// A picture's bytes are read as a file of their format is opened: the same picture, the same
+// icon, the same error.
+TEST(ReadPictureBytes, GivesWhatOpenGivesForAFileOfTheFormat) {
+  TemporaryFolder folder;
+  const Raster drawing = PaletteDrawing(clWhite);
+  const struct {
+    const char* name;
+    PictureFormat format;
+    Bytes bytes;
+  } cases[] = {
+      {"a.ico", PictureFormat::ico, SavedFile(drawing, clWhite)},
+      {"b.bmp", PictureFormat::bmp, Bitmap24(64, 48, false, Gradient)},
+      {"c.bmp", PictureFormat::bmp, Bitmap24(8, 8, true, Gradient)},
+      {"d.png", PictureFormat::png,
+       rgba_picture::PngOf(rgba_picture::Made(64, 64,
+                                              [](int x, int y) {
+                                                return rgba_picture::Rgba{
+                                                    std::uint8_t(x * 3), std::uint8_t(y * 3), 9,
+                                                    std::uint8_t(x < 32 ? 255 : 0)};
+                                              }))},
+      {"e.bmp", PictureFormat::bmp, Bytes{'B', 'M', 1, 2}},
+      {"f.png", PictureFormat::png, Bytes{0x89, 'P', 'N', 'G'}},
+      {"g.ico", PictureFormat::ico, Bytes{0, 0, 1, 0, 1}},
+  };
+  const auto outcome = [](const std::function<OpenedPicture()>& read) {
+    try {
+      return std::pair(std::optional(read()), std::string());
+    } catch (const FileError& e) {
+      return std::pair(std::optional<OpenedPicture>(), std::string(e.what()));
+    }
+  };
+  for (const auto& c : cases) {
+    WriteBytes(folder / c.name, c.bytes);
+    const auto opened = outcome([&] { return ReadPictureForOpen(folder / c.name, clTeal); });
+    const auto pasted = outcome([&] { return ReadPictureBytes(c.bytes, c.format, clTeal); });
+    EXPECT_EQ(pasted.second, opened.second) << c.name;
+    ASSERT_EQ(pasted.first.has_value(), opened.first.has_value()) << c.name;
+    if (!opened.first) continue;
+    EXPECT_TRUE(SamePixels(pasted.first->picture, opened.first->picture)) << c.name;
+    EXPECT_EQ(pasted.first->icon.isValid(), opened.first->icon.isValid()) << c.name;
+  }
+}

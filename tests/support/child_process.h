@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -41,13 +42,19 @@ inline int StatusOf(int waitStatus) {
 }
 
 // Waits until `child` ends, for at most `deadline`, and returns StatusOf its end. A child still
-// running then is killed and reaped, the test fails and the result is kMissedDeadline.
-inline int Wait(pid_t child, std::chrono::milliseconds deadline = kDeadline) {
+// running then is killed and reaped, the test fails and the result is kMissedDeadline. When
+// given, `peakResidentKb` receives the child's own peak resident memory.
+inline int Wait(pid_t child, std::chrono::milliseconds deadline = kDeadline,
+                long* peakResidentKb = nullptr) {
   const Clock::time_point end = Clock::now() + deadline;
   for (;;) {
     int status = 0;
-    const pid_t ended = ::waitpid(child, &status, WNOHANG);
-    if (ended == child) return StatusOf(status);
+    rusage usage{};
+    const pid_t ended = ::wait4(child, &status, WNOHANG, &usage);
+    if (ended == child) {
+      if (peakResidentKb) *peakResidentKb = usage.ru_maxrss;
+      return StatusOf(status);
+    }
     if (ended < 0 && errno != EINTR) {
       ADD_FAILURE() << "waitpid(" << child << ") failed: errno " << errno;
       return kMissedDeadline;
@@ -134,6 +141,7 @@ struct Program {
 struct Finished {
   int status = kMissedDeadline;  // as Wait returns it
   std::string out, err;
+  long peakResidentKb = 0;  // the child's own peak resident memory
 };
 
 // Runs `program` to its end, within `deadline`. `started`, when given, runs in the test as soon
@@ -184,7 +192,7 @@ inline Finished Run(const Program& program, const std::function<void(pid_t)>& st
     ADD_FAILURE() << "fork failed";
   } else {
     if (started) started(child);
-    finished.status = Wait(child, deadline);
+    finished.status = Wait(child, deadline, &finished.peakResidentKb);
     if (program.standardOutput.empty()) finished.out = ContentOf(out);
     finished.err = ContentOf(err);
   }

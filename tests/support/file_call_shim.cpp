@@ -10,19 +10,26 @@
 //                          descriptor IN can be read (the test's signal that it may go on);
 //   "hold:OUT:IN:K"        the same at the K-th pwrite;
 //   "hold-syncfs:OUT:IN:K" the same at the K-th syncfs;
-//   "hold-create:OUT:IN:K" the same right after the K-th openat that creates a file;
+//   "hold-create:OUT:IN:K" the same right after the K-th openat that creates a file (named, or
+//                          unnamed with O_TMPFILE);
+//   "hold-rename:OUT:IN:K" the same just before the K-th renameat;
 //   "no-new-files:E"       every openat that would create a file fails with errno E, as in a
 //                          folder that takes no new file (EACCES from its mode; EPERM from, for
-//                          example, a security module or a file system that refuses them).
-// Without the variable, all are the system's. When ICONDRAW_TEST_FILE_CALLS_LOG names a file,
-// each pwrite, fsync, fdatasync, syncfs, rename and renameat appends a line to it, in the order
-// of the calls: the call, the path of each file it names (the descriptor's, as /proc shows it)
-// and its result, separated by tabs ("syncfs\t/tmp/x/out\t0").
+//                          example, a security module or a file system that refuses them);
+//   "eio-folder"           the flush (fsync) of a folder fails with EIO, as after a disk error
+//                          that lost its new names; the flushes of files succeed.
+// Without the variable, all are the system's. ICONDRAW_TEST_NO_TMPFILE=1 makes every openat with
+// O_TMPFILE fail with EOPNOTSUPP, as on a file system that makes no unnamed files (with any mode
+// above). When ICONDRAW_TEST_FILE_CALLS_LOG names a file, each pwrite, fsync, fdatasync, syncfs,
+// linkat, rename and renameat appends a line to it, in the order of the calls: the call, the
+// path of each file it names (the descriptor's, as /proc shows it: "/tmp/x/#123 (deleted)" for
+// an unnamed file) and its result, separated by tabs ("syncfs\t/tmp/x/out\t0").
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,12 +101,18 @@ int Failed(int error) {
   return -1;
 }
 
+bool IsFolder(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 extern "C" int fsync(int fd) {
   static const auto system = System<int (*)(int)>("fsync");
   const char* lost = LostText();
-  const int result = ModeIs("eio") || (lost && PathOf(fd).find(lost) != std::string::npos)
+  const int result = ModeIs("eio") || (lost && PathOf(fd).find(lost) != std::string::npos) ||
+                             (ModeIs("eio-folder") && IsFolder(fd))
                          ? Failed(EIO)
                          : system(fd);
   Log("fsync", PathOf(fd), result);
@@ -134,8 +147,23 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
   return result;
 }
 
+extern "C" int linkat(int oldFolder, const char* oldName, int newFolder, const char* newName,
+                      int flags) {
+  static const auto system = System<int (*)(int, const char*, int, const char*, int)>("linkat");
+  // A link of a descriptor's own file (/proc/self/fd/N) names the file the descriptor holds.
+  std::string oldPath = PathAt(oldFolder, oldName);
+  int fd = -1;
+  if (std::sscanf(oldName, "/proc/self/fd/%d", &fd) == 1) oldPath = PathOf(fd);
+  const std::string paths = oldPath + "\t" + PathAt(newFolder, newName);
+  const int result = system(oldFolder, oldName, newFolder, newName, flags);
+  Log("linkat", paths, result);
+  return result;
+}
+
 extern "C" int renameat(int oldFolder, const char* oldName, int newFolder, const char* newName) {
   static const auto system = System<int (*)(int, const char*, int, const char*)>("renameat");
+  static int calls = 0;
+  HoldIfAsked("hold-rename:%d:%d:%d", calls);
   const std::string paths = PathAt(oldFolder, oldName) + "\t" + PathAt(newFolder, newName);
   const int result = system(oldFolder, oldName, newFolder, newName);
   Log("renameat", paths, result);
@@ -159,15 +187,17 @@ extern "C" int openat(int folder, const char* name, int flags, ...) {
     mode = va_arg(rest, mode_t);
     va_end(rest);
   }
+  const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+  const bool creates = (flags & O_CREAT) != 0 || unnamed;
+  if (unnamed && ::getenv("ICONDRAW_TEST_NO_TMPFILE") != nullptr) return Failed(EOPNOTSUPP);
   int refusal = 0;
-  if ((flags & O_CREAT) != 0 && Mode() != nullptr &&
-      std::sscanf(Mode(), "no-new-files:%d", &refusal) == 1) {
+  if (creates && Mode() != nullptr && std::sscanf(Mode(), "no-new-files:%d", &refusal) == 1) {
     errno = refusal;
     return -1;
   }
   const int fd = system(folder, name, flags, mode);
   static int creations = 0;
-  if ((flags & O_CREAT) != 0 && fd >= 0) {
+  if (creates && fd >= 0) {
     const int error = errno;
     HoldIfAsked("hold-create:%d:%d:%d", creations);
     errno = error;

@@ -24,10 +24,16 @@ inline std::vector<std::pair<std::string, std::optional<std::string>>> Environme
           {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}};
 }
 
+// The variable that makes the program's file system refuse unnamed files (O_TMPFILE), so that
+// its temporary files are named from the start, as on a file system without them.
+inline std::pair<std::string, std::optional<std::string>> NoUnnamedFiles() {
+  return {"ICONDRAW_TEST_NO_TMPFILE", "1"};
+}
+
 // Runs `program` held at its `at`-th call of a file call ("hold" for pwrite, "hold-syncfs" for
-// syncfs, "hold-create" for the creation of a file). `whileHeld` runs in the test while the program
-// waits there, with its id (to look at its files, to signal it); then the program goes on, unless a
-// signal has ended it.
+// syncfs, "hold-create" for the creation of a file, "hold-rename" for renameat). `whileHeld` runs
+// in the test while the program waits there, with its id (to look at its files, to signal it); then
+// the program goes on, unless a signal has ended it.
 inline child_process::Finished RunHeld(child_process::Program program, const std::string& hold,
                                        int at, const std::function<void(pid_t)>& whileHeld) {
   int announce[2], go[2];

@@ -11,11 +11,11 @@ cleanup() {
 }
 trap cleanup EXIT
 exec 3<>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 DISPLAY=":$(head -n1 "$work/display")"
-# The editor keeps its recovery files in a state folder of its own.
+# The window's state lives in the server's private folder, not in the user's.
 export DISPLAY QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" XDG_STATE_HOME="$work/state"
 "$@"

@@ -1,5 +1,5 @@
 // The application icon's picture, and the icon in the desktop's hicolor theme as the build wrote
-// it: the window's own picture at 32 pixels, the same picture scaled at 16 and 48.
+// it: the window's own picture at 32 pixels, the same picture drawn sharp at each other size.
 #include "window/app_icon.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QString>
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,16 +87,24 @@ TEST(ThemeIcon, At32PixelsIsTheWindowsIconPixelForPixel) {
   EXPECT_EQ(file.pixel(16, 16), qRgb(255, 255, 255)) << "white where the three discs meet";
 }
 
-// Where the 32-pixel picture is uniform around the point a scaled pixel comes from, the scaled
-// pixel has that colour (or is transparent); blending happens only at the discs' edges.
-TEST(ThemeIcon, At16And48PixelsIsTheSamePictureScaled) {
+// Every pixel at every size is either transparent or opaque in one of the discs' mixed
+// colours: no blended edge. Where the 32-pixel picture is uniform around the point a pixel
+// comes from, the pixel has exactly that colour.
+TEST(ThemeIcon, AtEverySizeIsTheSamePictureDrawnSharp) {
   const QImage original = WindowIcon();
-  for (const int size : {16, 48}) {
-    const QImage scaled = ThemeIcon(size);
-    ASSERT_EQ(scaled.size(), QSize(size, size)) << size;
+  const std::set<QRgb> lights{qRgb(255, 0, 0),    qRgb(0, 255, 0),   qRgb(0, 0, 255),
+                              qRgb(255, 255, 0),  qRgb(255, 0, 255), qRgb(0, 255, 255),
+                              qRgb(255, 255, 255)};
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const QImage drawn = ThemeIcon(size);
+    ASSERT_EQ(drawn.size(), QSize(size, size)) << size;
     int uniformPixels = 0;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
+        const QRgb got = drawn.pixel(x, y);
+        const std::string where =
+            std::to_string(size) + ": (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        ASSERT_TRUE(qAlpha(got) == 0 || (qAlpha(got) == 255 && lights.count(got))) << where;
         const double sx = (x + 0.5) * 32 / size;
         const double sy = (y + 0.5) * 32 / size;
         const QRgb centre = original.pixel(int(sx), int(sy));
@@ -106,15 +115,10 @@ TEST(ThemeIcon, At16And48PixelsIsTheSamePictureScaled) {
               uniform = false;
         if (!uniform) continue;
         ++uniformPixels;
-        const QRgb got = scaled.pixel(x, y);
-        if (qAlpha(centre) == 0) {
-          EXPECT_EQ(qAlpha(got), 0) << size << ": (" << x << ", " << y << ")";
-        } else {
-          EXPECT_EQ(qAlpha(got), 255) << size << ": (" << x << ", " << y << ")";
-          EXPECT_NEAR(qRed(got), qRed(centre), 2) << size << ": (" << x << ", " << y << ")";
-          EXPECT_NEAR(qGreen(got), qGreen(centre), 2) << size << ": (" << x << ", " << y << ")";
-          EXPECT_NEAR(qBlue(got), qBlue(centre), 2) << size << ": (" << x << ", " << y << ")";
-        }
+        if (qAlpha(centre) == 0)
+          EXPECT_EQ(qAlpha(got), 0) << where;
+        else
+          EXPECT_EQ(got, centre) << where;
       }
     }
     EXPECT_GT(uniformPixels, size * size / 3) << size;

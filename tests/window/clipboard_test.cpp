@@ -7,7 +7,9 @@
 #include <QMimeData>
 
 #include "cli/convert.h"
+#include "support/allocation_count.h"
 #include "support/captured_console.h"
+#include "support/clipboard_pictures.h"
 #include "support/pointer.h"
 #include "support/rgba_picture.h"
 #include "support/temporary_folder.h"
@@ -16,6 +18,10 @@
 
 namespace {
 
+using clipboard_pictures::Bitmap;
+using clipboard_pictures::GifClaiming;
+using clipboard_pictures::kAllocationSlack;
+using clipboard_pictures::Pixmap;
 using rgba_picture::Made;
 using rgba_picture::Rgba;
 
@@ -33,11 +39,20 @@ class Clipboard : public WindowTest {
     Pointer::Press(window->Image1, At(cx, cy));
     Pointer::Release(window->Image1, At(cx, cy));
   }
-  // Offers `bytes` as image/png, alone, as another program would.
-  static void OfferPng(const QByteArray& bytes) {
+  // Offers `bytes` as `type`, alone, as another program would.
+  static void Offer(const char* type, const QByteArray& bytes) {
     auto* data = new QMimeData;
-    data->setData("image/png", bytes);
+    data->setData(type, bytes);
     QGuiApplication::clipboard()->setMimeData(data);
+  }
+  static void OfferPng(const QByteArray& bytes) { Offer("image/png", bytes); }
+  // The bytes taken from the heap while `bytes` offered as `type` are pasted: a figure no load
+  // on the machine moves.
+  std::uint64_t AllocatedWhilePasting(const char* type, const QByteArray& bytes) {
+    Offer(type, bytes);
+    StartCountingAllocations();
+    Paste();
+    return AllocatedBytes();
   }
   static QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()),
@@ -243,6 +258,102 @@ TEST_F(Clipboard, NeitherKeyActsWhileAButtonIsHeld) {
   EXPECT_EQ(Cell(0, 1), Picture64Cell(0, 1, clWhite));
   Copy();
   EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
+}
+
+// A bitmap on the clipboard is read by the reader Open uses, with Open's rules: its top-left
+// 32 × 32 pixels, one a cell, on black; a bitmap Open refuses is refused with Open's message.
+TEST_F(Clipboard, ABitmapIsReadAsOpenReadsIt) {
+  TemporaryFolder folder;
+  const struct {
+    const char* what;
+    QByteArray bmp;
+  } cases[] = {
+      {"64 × 64", Bitmap(64, 64)},
+      {"8 × 8", Bitmap(8, 8)},
+      {"not a bitmap", QByteArray("BX not a bitmap at all")},
+      {"5000 × 5000, 100 bytes of pixels", Bitmap(5000, 5000, 100)},
+  };
+  for (const auto& c : cases) {
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    const std::string path = folder / "picture.bmp";
+    WriteBytes(path, std::vector<std::uint8_t>(c.bmp.begin(), c.bmp.end()));
+    errors.clear();
+    nextAnswer = FileDialogAnswer{QString::fromStdString(path), 1};
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    const Raster opened = Cells();
+    const std::vector<std::string> openErrors = Errors();
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    errors.clear();
+    Offer("image/bmp", c.bmp);
+    Paste();
+    EXPECT_EQ(Errors(), openErrors) << c.what;
+    EXPECT_TRUE(SamePixels(Cells(), opened)) << c.what;
+  }
+  // The first two are read at all: the corner of the larger, the smaller on black.
+  QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+  Offer("image/bmp", Bitmap(64, 64));
+  Paste();
+  EXPECT_EQ(Cell(31, 5), RGBColour(124, 20, 100));
+  Offer("image/x-ms-bmp", Bitmap(8, 8));
+  Paste();
+  EXPECT_EQ(Cell(7, 7), RGBColour(28, 28, 100));
+  EXPECT_EQ(Cell(8, 7), clBlack);
+  EXPECT_TRUE(errors.empty());
+}
+
+// A picture in another format is read by the toolkit: a 16 × 16 PPM repeats its pixels.
+TEST_F(Clipboard, APictureOfAnotherFormatIsFittedAsAPngIs) {
+  Offer("image/x-portable-pixmap", Pixmap(16, 16));
+  Paste();
+  EXPECT_TRUE(errors.empty());
+  for (int cy = 0; cy < 32; ++cy)
+    for (int cx = 0; cx < 32; ++cx)
+      ASSERT_EQ(Cell(cx, cy), RGBColour(cx / 2, cy / 2, 7)) << cx << "," << cy;
+}
+
+// No size a picture declares decides memory: each of these costs what a 32 × 32 bitmap costs.
+// The bitmaps' corners are read; a picture of another format is refused with a message, before
+// its pixels are decoded, the drawing unchanged.
+TEST_F(Clipboard, APictureClaimingAHugeSizeCostsNoMoreMemoryThanASmallOne) {
+  PaintCell(4, 4);
+  const char* tooLarge = "Picture is larger than 1024 x 1024 pixels.";
+  const struct {
+    const char* what;
+    const char* type;
+    QByteArray bytes;
+    const char* message;  // none: a bitmap, read as Open reads it (ABitmapIsReadAsOpenReadsIt)
+  } cases[] = {
+      {"bitmap 5000 × 5000", "image/bmp", Bitmap(5000, 5000, 100), nullptr},
+      {"bitmap 30000 × 30000", "image/bmp", Bitmap(30000, 30000, 100), nullptr},
+      {"bitmap 5000 × 5000, top-down", "image/bmp", Bitmap(5000, -5000, 100), nullptr},
+      {"PPM 5000 × 5000", "image/x-portable-pixmap", Pixmap(5000, 5000, 100), tooLarge},
+      {"GIF 30000 × 30000", "image/gif", GifClaiming(30000), tooLarge},
+  };
+  // Every path once before measuring, so that its code and the toolkit's plug-ins are loaded.
+  for (const auto& c : cases) {
+    Offer(c.type, c.bytes);
+    Paste();
+  }
+  Offer("image/bmp", Bitmap(32, 32));
+  Paste();
+  // Another picture in the cells first, so that the 32 × 32 one changes the drawing as each
+  // claiming one does: a paste of the picture the cells already hold writes nothing.
+  Offer(cases[0].type, cases[0].bytes);
+  Paste();
+  const std::uint64_t small = AllocatedWhilePasting("image/bmp", Bitmap(32, 32));
+  ASSERT_GT(small, 0u);
+  for (const auto& c : cases) {
+    errors.clear();
+    const Seen before(*window);
+    const std::uint64_t claiming = AllocatedWhilePasting(c.type, c.bytes);
+    EXPECT_LE(claiming, small + kAllocationSlack)
+        << c.what << "; a 32 × 32 bitmap: " << small << " bytes";
+    if (!c.message) continue;
+    EXPECT_EQ(Errors(), std::vector<std::string>{c.message}) << c.what;
+    EXPECT_EQ(Changes(before, Seen(*window)), std::vector<std::string>{}) << c.what;
+  }
+  // The count sees a picture's memory: a 1024 × 1024 PPM takes 4 MB as an image.
+  EXPECT_GE(AllocatedWhilePasting("image/x-portable-pixmap", Pixmap(1024, 1024)), 4u << 20);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cli/convert.h"
 #include "codecs/bitmap/bitmap_writer.h"
 #include "pipeline/open_picture.h"
+#include "platform/controls/toolkit_image.h"
 #include "support/captured_console.h"
 #include "support/pointer.h"
 #include "support/temporary_folder.h"

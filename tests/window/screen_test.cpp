@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <functional>
 
+#include "platform/controls/toolkit_image.h"
 #include "support/pointer.h"
 #include "support/window_fixture.h"
 

@@ -33,6 +33,19 @@ void OnPngError(png_structp png, png_const_charp) {
   png_longjmp(png, 1);
 }
 
+// libpng takes all its memory (its structures, its row buffers, zlib's state) through these, so
+// that a failure that follows an allocation refused is told apart from damaged data: the flag
+// behind png_get_mem_ptr is set once any allocation has failed.
+png_voidp AllocateForPng(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) *static_cast<bool*>(png_get_mem_ptr(png)) = true;
+  return memory;
+}
+
+void FreeForPng(png_structp, png_voidp memory) {
+  std::free(memory);
+}
+
 // The progressive reader reports a zlib failure once the last row is in (a checksum that
 // disagrees with the inflated rows among them) by this warning only, where it would stop with an
 // error before the last row. It is damage all the same.
@@ -111,11 +124,14 @@ void OnEnd(png_structp png, png_infop) {
 }
 
 // Decodes the PNG in `input` into decoding->rows; true when the stream, up to its end chunk,
-// was read and delivered every row.
-bool DecodeInto(PngInput* input, PngDecoding* decoding) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-  if (png == nullptr) return false;
+// was read and delivered every row. `outOfMemory` is set when an allocation of libpng's failed.
+bool DecodeInto(PngInput* input, PngDecoding* decoding, bool* outOfMemory) {
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnPngError,
+                                             OnPngWarning, outOfMemory, AllocateForPng, FreeForPng);
+  if (png == nullptr) {
+    *outOfMemory = true;  // the one other cause, a libpng of another version, is not linked
+    return false;
+  }
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
@@ -174,8 +190,10 @@ void FlushNothing(png_structp) {}
 
 // Writes the 8-bit RGBA `rows` as a PNG into `output`; false when libpng fails (memory).
 bool EncodeInto(PngOutput* output, png_uint_32 width, png_uint_32 height, png_bytep* rows) {
+  bool outOfMemory = false;
   png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+      png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning,
+                                &outOfMemory, AllocateForPng, FreeForPng);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -224,8 +242,11 @@ std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::
   std::exception_ptr failure;
   PngInput input{&source, offset, end, window.data(), &failure};
   PngDecoding decoding{png_uint_32(width), png_uint_32(height), rows.data(), 0, false, false};
-  const bool decoded = DecodeInto(&input, &decoding);
+  bool outOfMemory = false;
+  const bool decoded = DecodeInto(&input, &decoding, &outOfMemory);
   if (failure) std::rethrow_exception(failure);
+  // A stream that failed where libpng could not take memory says nothing about the file.
+  if (!decoded && outOfMemory) throw std::bad_alloc();
   if (!decoded) return std::nullopt;
   return rgba;
 }

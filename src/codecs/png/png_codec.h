@@ -21,8 +21,9 @@ constexpr int kMaxPngSide = 1024;
 // converted, and a colour without alpha is opaque. Nothing when its width and height are not
 // exactly `width` × `height` (1 to kMaxPngSide), or when the stream is cut short, corrupt (a
 // chunk's CRC among it) or ends early. An exception the source throws (a failed read) is thrown
-// again. Memory is bounded by `width` × `height`, never by what the file declares; ancillary
-// chunks other than transparency are skipped unread.
+// again, and std::bad_alloc when the decoding failed because memory ran out (in libpng as here).
+// Memory is bounded by `width` × `height`, never by what the file declares; ancillary chunks other
+// than transparency are skipped unread.
 std::optional<std::vector<std::uint8_t>> DecodePngRgba(ByteSource& source, std::uint64_t offset,
                                                        std::uint64_t size, int width, int height);
 

@@ -37,15 +37,6 @@ std::optional<MouseButton> ButtonOf(const QMouseEvent* event) {
 
 }  // namespace
 
-QRgb ToQRgb(Colour colour) {
-  const Colour c = PaintableColour(colour);
-  return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-QColor ToQColor(Colour colour) {
-  return QColor(ToQRgb(colour));
-}
-
 Control::Control(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);

@@ -26,8 +26,6 @@
 #include <QWidget>
 #include <functional>
 
-#include "picture/colour.h"
-
 enum class MouseButton { Left, Right, Middle };
 
 // The held buttons and modifier keys.
@@ -44,10 +42,6 @@ using ShiftState = unsigned;
 using MouseButtonHandler = std::function<void(MouseButton, ShiftState, int x, int y)>;
 using MouseMoveHandler = std::function<void(ShiftState, int x, int y)>;
 using ClickHandler = std::function<void()>;
-
-// A colour as the toolkit paints it, opaque.
-QRgb ToQRgb(Colour colour);
-QColor ToQColor(Colour colour);
 
 class Control : public QWidget {
   // Its own meta-object, so that a window can be asked whether it holds controls.

@@ -8,14 +8,6 @@
 
 #include "platform/controls/toolkit_image.h"
 
-namespace {
-
-Colour FromQColor(const QColor& c) {
-  return RGBColour(c.red(), c.green(), c.blue());
-}
-
-}  // namespace
-
 Raster& TImage::Canvas() {
   Raster& canvas = CanvasWithoutRepaint();
   // Once the handler that draws has returned, the pixels it changed are repainted.

@@ -8,20 +8,20 @@ namespace {
 // The layout gives fixed-size texts the width they take in the narrow font they were laid out
 // for; where this system's font is wider, the text is condensed to fit rather than cut off.
 void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment,
-                    const QString& text) {
+                    CaptionLayout& text) {
   QFont font = painter.font();
-  const int natural = QFontMetrics(font).horizontalAdvance(text);
+  const int natural = text.Width(font);
   if (natural > box.width() && natural > 0) {
     font.setStretch(std::max(50, box.width() * 100 / natural));
     painter.setFont(font);
   }
-  painter.drawText(box, alignment | Qt::AlignTop, text);
+  text.Draw(painter, box, alignment | Qt::AlignTop);
 }
 
 }  // namespace
 
 void TLabel::SetCaption(const QString& caption) {
-  caption_ = caption;
+  caption_.SetText(caption);
   FitToText();
   update();
 }
@@ -29,7 +29,7 @@ void TLabel::SetCaption(const QString& caption) {
 void TLabel::FitToText() {
   if (!AutoSize) return;
   const QFontMetrics metrics = fontMetrics();
-  resize(metrics.horizontalAdvance(caption_), metrics.height());
+  resize(caption_.Width(font()), metrics.height());
 }
 
 void TLabel::changeEvent(QEvent* event) {
@@ -45,7 +45,7 @@ void TLabel::paintEvent(QPaintEvent*) {
 }
 
 void TStaticText::SetCaption(const QString& caption) {
-  caption_ = caption;
+  caption_.SetText(caption);
   update();
 }
 

@@ -2,6 +2,7 @@
 // paints its parent's colour behind it; a transparent label paints no background.
 #pragma once
 
+#include "platform/controls/caption_layout.h"
 #include "platform/controls/control.h"
 
 class TLabel : public Control {
@@ -9,7 +10,7 @@ class TLabel : public Control {
   explicit TLabel(QWidget* parent) : Control(parent) {}
 
   void SetCaption(const QString& caption);
-  QString Caption() const { return caption_; }
+  QString Caption() const { return caption_.Text(); }
 
   bool AutoSize = true;
   bool Transparent = false;
@@ -21,7 +22,7 @@ class TLabel : public Control {
 
  private:
   void FitToText();
-  QString caption_;
+  CaptionLayout caption_;
 };
 
 // TStaticText: a child window showing one line of text on its parent's colour.
@@ -30,12 +31,12 @@ class TStaticText : public Control {
   explicit TStaticText(QWidget* parent) : Control(parent) {}
 
   void SetCaption(const QString& caption);
-  QString Caption() const { return caption_; }
+  QString Caption() const { return caption_.Text(); }
   Qt::Alignment Alignment = Qt::AlignHCenter;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QString caption_;
+  CaptionLayout caption_;
 };

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/controls/toolkit_image.h"
+
 TPanel::TPanel(QWidget* parent) : Control(parent) {
   SetColor(colour_);
 }

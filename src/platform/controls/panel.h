@@ -2,6 +2,7 @@
 // optional border inside the bevel in the panel's colour. Its controls are placed relative to it.
 #pragma once
 
+#include "picture/colour.h"
 #include "platform/controls/control.h"
 
 class TPanel : public Control {

@@ -1,6 +1,10 @@
 #include "platform/controls/shape.h"
 
+#include "platform/accessibility/accessible_control.h"
+
 #include <QPainter>
+
+#include "platform/controls/toolkit_image.h"
 
 void TShape::SetPen(Colour colour, int width) {
   penColour_ = colour;
@@ -12,6 +16,7 @@ void TShape::SetBrushColour(Colour colour) {
   brushColour_ = colour;
   brushClear_ = false;
   update();
+  AnnounceAccessibleChange(this);  // a swatch is read by its colour
 }
 
 void TShape::SetBrushClear() {

@@ -2,6 +2,7 @@
 // fill). The outline takes the outer pen-width pixels of the control.
 #pragma once
 
+#include "picture/colour.h"
 #include "platform/controls/control.h"
 
 class TShape : public Control {

@@ -37,7 +37,7 @@ Raster TSpeedButton::ShownGlyph() const {
 }
 
 void TSpeedButton::SetCaption(const QString& caption) {
-  caption_ = caption;
+  caption_.SetText(caption);
   update();
 }
 
@@ -86,7 +86,7 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     painter.fillRect(r.width() - 2, 1, 1, r.height() - 2, kShadow);
   }
 
-  const int textWidth = caption_.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption_);
+  const int textWidth = caption_.Width(font());
   const int glyphWidth = shownImage_.width();
   const int groupWidth = glyphWidth + (textWidth > 0 ? kSpacing + textWidth : 0);
   const int offset = down_ ? 1 : 0;
@@ -96,6 +96,6 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
   if (textWidth > 0) {
     painter.setPen(palette().color(QPalette::ButtonText));
     const QRect textRect(left + glyphWidth + kSpacing, offset, textWidth, r.height());
-    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, caption_);
+    caption_.Draw(painter, textRect, Qt::AlignVCenter | Qt::AlignLeft);
   }
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "picture/raster.h"
+#include "platform/controls/caption_layout.h"
 #include "platform/controls/control.h"
 
 class TSpeedButton : public Control {
@@ -19,7 +20,7 @@ class TSpeedButton : public Control {
   Raster ShownGlyph() const;
 
   void SetCaption(const QString& caption);
-  QString Caption() const { return caption_; }
+  QString Caption() const { return caption_.Text(); }
 
   bool IsDown() const { return down_; }
 
@@ -36,7 +37,7 @@ class TSpeedButton : public Control {
   Raster glyph_;
   int glyphCount_ = 1;
   QImage shownImage_;  // the shown glyph, made once for every paint
-  QString caption_;
+  CaptionLayout caption_;
   bool pressed_ = false;  // left button held since a press on the button
   bool down_ = false;     // drawn sunken: pressed and the pointer over the button
 };
