@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2046  # a position $(cell ...) is meant to be two words
 # shellcheck source=driver.sh
 # In a real X server (Xvfb, no window manager), with real input: closing a modified drawing
 # through the window manager's close request (WM_DELETE_WINDOW), answered each way; a drawing
@@ -74,7 +75,7 @@ answer() {
 start_another() {
   local before
   before=$(main_windows)
-  "$program" "$@" >>"$work/editor.log" 2>&1 &
+  "$program" >>"$work/editor.log" 2>&1 &
   app=$!
   editors+=("$app")
   window=""
@@ -95,8 +96,7 @@ use_window() {
 # Picks a paint colour and waits for the paint colour's swatch to show it. A click that lands while
 # a window just shown is still being set up may be lost: the swatch's click does the same again.
 pick() {
-  local attempt
-  for attempt in 1 2 3; do
+  for _ in 1 2 3; do
     click $(swatch "$1")
     for _ in $(seq 20); do
       snap && [ "$(pixel $PAINT_SWATCH)" = "${COLOUR[$1]}" ] && return 0
@@ -185,7 +185,6 @@ restored=$app
 begin "two editors at once: only a start after one is killed offers its drawing"
 start_another
 first=$app
-first_window=$window
 pick yellow
 stroke yellow "1 1" "2 1"
 cells_of "$work/first.png"
