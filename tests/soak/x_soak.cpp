@@ -3,7 +3,8 @@
 // window's boxes and menus closed with Escape, and then, read back from the screen:
 //   - the window answers: a click on a palette swatch shows its colour as the paint colour;
 //   - the drawing equals a model's: after New, the pencil and a few cells painted in palette
-//     colours, the last few of them undone, the grid shows exactly those cells on white;
+//     colours, the last few of them undone and some of those redone, the grid shows exactly the
+//     cells that stand, on white;
 //   - then the grid has black lines every 8 pixels and one colour inside each cell, and the
 //     drawing at actual size (the "BMP" preview) equals its cells;
 //   - the editor's process is alive; its peak resident memory is read from /proc.
@@ -266,7 +267,8 @@ static const char* GridShowsModel(XImage* image) {
   return NULL;
 }
 
-// New, the pencil, 4 to 10 cells painted, up to 3 of them undone; the model follows.
+// New, the pencil, 4 to 10 cells painted, up to 3 of them undone, some of those redone; the model
+// follows.
 static void DrawModel(void) {
   for (int cy = 0; cy < 32; ++cy)
     for (int cx = 0; cx < 32; ++cx)
@@ -275,7 +277,7 @@ static void DrawModel(void) {
   Click(32, 48 + 64 + 16, 1);  // the pencil
   struct {
     int cx, cy;
-    unsigned long before;
+    unsigned long before, after;
   } painted[10];
   const int cells = 4 + (int)Random(7);
   for (int i = 0; i < cells; ++i) {
@@ -286,13 +288,21 @@ static void DrawModel(void) {
     painted[i].cx = cx;
     painted[i].cy = cy;
     painted[i].before = model[cy][cx];
-    model[cy][cx] = kSwatches[swatch].rgb;
+    painted[i].after = model[cy][cx] = kSwatches[swatch].rgb;
   }
-  for (int i = cells - 1, undos = (int)Random(4); undos > 0; --i, --undos) {
+  int last = cells - 1;  // the last painted cell not undone
+  for (int undos = (int)Random(4); undos > 0; --undos, --last) {
     Chord(XK_z, 0);
-    model[painted[i].cy][painted[i].cx] = painted[i].before;
+    model[painted[last].cy][painted[last].cx] = painted[last].before;
   }
-  // (Redo goes here once the window has it.)
+  for (int redos = (int)Random((unsigned)(cells - 1 - last) + 1); redos > 0; --redos) {
+    ++last;
+    if (Random(2))
+      Chord(XK_z, 1);  // Redo: Ctrl+Shift+Z or Ctrl+Y
+    else
+      Chord(XK_y, 0);
+    model[painted[last].cy][painted[last].cx] = painted[last].after;
+  }
   MoveTo(kGridX + 4, kGridY + kGridSide - 4);
   XFlush(display);
 }

@@ -420,8 +420,9 @@ class Session {
   }
 
   // The end of a burst: every button up, then New, the pencil, a few cells painted in colours
-  // picked from the palette, the last few of them undone. Whatever the burst left behind, the
-  // drawing is then exactly the model's: white, with the cells painted and not undone.
+  // picked from the palette, the last few of them undone, some of those redone. Whatever the burst
+  // left behind, the drawing is then exactly the model's: white, with the cells painted and not
+  // undone.
   Broken CheckModel(unsigned seed) {
     TIconDraw& w = *window_;
     std::mt19937 random(seed);
@@ -455,12 +456,19 @@ class Session {
       undone.push_back(model);
       model.setPixel(cx, cy, kSwatchColours[swatch]);
     }
+    std::vector<Raster> redone;
     for (int i = pick(0, 3); i > 0; --i) {
       if (Broken broken = Apply({'K', 0, {}, Qt::NoButton, {}, 0})) return broken;  // Undo
+      redone.push_back(model);
       model = undone.back();
       undone.pop_back();
     }
-    // (Redo goes here once the window has it.)
+    for (int i = pick(0, static_cast<int>(redone.size())); i > 0; --i) {
+      // Redo, by Ctrl+Shift+Z or Ctrl+Y
+      if (Broken broken = Apply({'K', pick(1, 2), {}, Qt::NoButton, {}, 0})) return broken;
+      model = redone.back();
+      redone.pop_back();
+    }
     const Raster cells = invariants::Cells(w);
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
