@@ -248,7 +248,7 @@ void Raster::strokePath(const std::vector<Point>& points, bool closed) {
 // and per edge, not per row and edge. The shortcut is taken only where the sharp corners reach
 // less than 1/256 pixel beyond the round ones, as with the ellipses' many short edges; where a
 // row's end lies beyond both, the edges near it are stroked one by one for that row.
-bool Raster::strokeConvexPath(const std::vector<Point>& points) {
+bool Raster::strokeConvexPath(const std::vector<Point>& points, std::vector<Run>& runs) const {
   constexpr double kLimit = 1 << 24;  // coordinates and radii beyond this take the slow way
   const double radius = std::max(pen.width, 1) / 2.0;
   const std::size_t n = points.size();
@@ -335,14 +335,10 @@ bool Raster::strokeConvexPath(const std::vector<Point>& points) {
     }
     return extreme;
   };
-  const Colour colour = PaintableColour(pen.colour);
   const int firstRow = ClampTo(std::int64_t(std::floor(top - radius)), 0, height_);
   const int endRow = ClampTo(std::int64_t(std::ceil(bottom + radius)) + 1, 0, height_);
   const auto fill = [&](int y, int first, int last) {
-    if (first > last) return;
-    Colour* line = rowToWrite(y);
-    std::fill(line + first, line + last + 1, colour);
-    changed(first, y, last + 1, y + 1);
+    if (first <= last) runs.push_back({y, first, last + 1});
   };
   for (int y = firstRow; y < endRow; ++y) {
     bool inside = true;
@@ -386,13 +382,38 @@ void Raster::rectangle(int x1, int y1, int x2, int y2) {
   strokePath({{l, t}, {r, t}, {r, b}, {l, b}}, true);
 }
 
-void Raster::ellipse(int x1, int y1, int x2, int y2) {
+std::vector<Raster::Point> Raster::ellipsePath(int x1, int y1, int x2, int y2) const {
+  const double cx = (double(x1) + double(x2)) / 2;
+  const double cy = (double(y1) + double(y2)) / 2;
+  const double a = std::abs(double(x2) - double(x1)) / 2;
+  const double b = std::abs(double(y2) - double(y1)) / 2;
+  // n points on the ellipse at equal steps of the angle, the cosine and sine carried from step to
+  // step by a rotation.
+  const int n = EllipseSegments(a, b);
+  const double step = 2 * std::numbers::pi / n;
+  const double cosStep = std::cos(step);
+  const double sinStep = std::sin(step);
+  std::vector<Point> path(n);
+  double cosine = 1;
+  double sine = 0;
+  for (Point& point : path) {
+    point = {cx + a * cosine, cy + b * sine};
+    const double nextCosine = cosine * cosStep - sine * sinStep;
+    sine = sine * cosStep + cosine * sinStep;
+    cosine = nextCosine;
+  }
+  return path;
+}
+
+std::shared_ptr<const Raster::EllipseRuns> Raster::ellipseRuns(int x1, int y1, int x2,
+                                                               int y2) const {
+  auto runs = std::make_shared<EllipseRuns>(
+      EllipseRuns{x1, y1, x2, y2, std::max(pen.width, 1), width_, height_, {}, {}, false});
   const double cx = (double(x1) + double(x2)) / 2;
   const double cy = (double(y1) + double(y2)) / 2;
   const double a = std::abs(double(x2) - double(x1)) / 2;
   const double b = std::abs(double(y2) - double(y1)) / 2;
   if (a > 0 && b > 0 && !isEmpty()) {
-    const Colour colour = PaintableColour(brush.colour);
     const int top = ClampTo(std::int64_t(std::floor(cy - b)), 0, height_);
     const int bottom = ClampTo(std::int64_t(std::ceil(cy + b)) + 1, 0, height_);
     for (int y = top; y < bottom; ++y) {
@@ -411,26 +432,32 @@ void Raster::ellipse(int x1, int y1, int x2, int y2) {
         ++left;
       while (right >= left && !inside(right))
         --right;
-      if (left <= right) fillDiffering(y, left, right + 1, colour);
+      if (left <= right) runs->interior.push_back({y, left, right + 1});
     }
   }
-  // The outline's path: n points on the ellipse at equal steps of the angle, the cosine and sine
-  // carried from step to step by a rotation.
-  const int n = EllipseSegments(a, b);
-  const double step = 2 * std::numbers::pi / n;
-  const double cosStep = std::cos(step);
-  const double sinStep = std::sin(step);
-  std::vector<Point> path(n);
-  double cosine = 1;
-  double sine = 0;
-  for (Point& point : path) {
-    point = {cx + a * cosine, cy + b * sine};
-    const double nextCosine = cosine * cosStep - sine * sinStep;
-    sine = sine * cosStep + cosine * sinStep;
-    cosine = nextCosine;
+  runs->exact = a > 0 && b > 0 && strokeConvexPath(ellipsePath(x1, y1, x2, y2), runs->outline);
+  return runs;
+}
+
+void Raster::ellipse(int x1, int y1, int x2, int y2) {
+  const EllipseRuns* last = lastEllipse_.get();
+  if (!last || last->x1 != x1 || last->y1 != y1 || last->x2 != x2 || last->y2 != y2 ||
+      last->penWidth != std::max(pen.width, 1) || last->width != width_ || last->height != height_)
+    lastEllipse_ = ellipseRuns(x1, y1, x2, y2);
+  const EllipseRuns& runs = *lastEllipse_;
+  const Colour fill = PaintableColour(brush.colour);
+  for (const Run& run : runs.interior)
+    fillDiffering(run.y, run.first, run.end, fill);
+  if (!runs.exact) {
+    strokePath(ellipsePath(x1, y1, x2, y2), true);
+    return;
   }
-  if (a > 0 && b > 0 && strokeConvexPath(path)) return;
-  strokePath(path, true);
+  const Colour colour = PaintableColour(pen.colour);
+  for (const Run& run : runs.outline) {
+    Colour* line = rowToWrite(run.y);
+    std::fill(line + run.first, line + run.end, colour);
+    changed(run.first, run.y, run.end, run.y + 1);
+  }
 }
 
 void Raster::floodFillSurface(int x, int y, Colour colour) {
