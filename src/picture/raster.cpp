@@ -33,9 +33,8 @@ class HighestLine {
     double at(double y) const { return slope * y + offset; }
   };
   explicit HighestLine(std::vector<Line> lines) {
-    std::sort(lines.begin(), lines.end(), [](const Line& l, const Line& m) {
-      return l.slope < m.slope || (l.slope == m.slope && l.offset < m.offset);
-    });
+    SortBySlope(lines);
+    hull_.reserve(lines.size());
     for (const Line& line : lines) {
       if (!hull_.empty() && hull_.back().slope == line.slope) hull_.pop_back();
       // The middle of three lines is never the highest when the outer two cross before it
@@ -60,6 +59,35 @@ class HighestLine {
   }
 
  private:
+  static bool Less(const Line& l, const Line& m) {
+    return l.slope < m.slope || (l.slope == m.slope && l.offset < m.offset);
+  }
+  // True, with the lines rotated into order, when they are in a rotation of it with none equal;
+  // false, leaving them as they are, otherwise.
+  static bool RotateIntoOrder(std::vector<Line>& lines) {
+    std::size_t descents = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      if (Less(lines[i - 1], lines[i])) continue;
+      ++descents;
+      start = i;
+    }
+    if (descents == 0) return true;
+    if (descents > 1 || !Less(lines.back(), lines.front())) return false;
+    std::rotate(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
+    return true;
+  }
+  // By slope, then offset. The lines of an ellipse's edges, which run round it, come in a
+  // rotation of that order or of its reverse, none equal: they are only rotated, which gives the
+  // one order the sort would.
+  static void SortBySlope(std::vector<Line>& lines) {
+    if (RotateIntoOrder(lines)) return;
+    std::reverse(lines.begin(), lines.end());
+    if (RotateIntoOrder(lines)) return;
+    std::reverse(lines.begin(), lines.end());  // the sort's order of equal lines follows the given
+    std::sort(lines.begin(), lines.end(), Less);
+  }
+
   std::vector<Line> hull_;
   std::size_t next_ = 0;
 };
@@ -337,6 +365,7 @@ bool Raster::strokeConvexPath(const std::vector<Point>& points, std::vector<Run>
   };
   const int firstRow = ClampTo(std::int64_t(std::floor(top - radius)), 0, height_);
   const int endRow = ClampTo(std::int64_t(std::ceil(bottom + radius)) + 1, 0, height_);
+  runs.reserve(runs.size() + 2 * static_cast<std::size_t>(std::max(endRow - firstRow, 0)));
   const auto fill = [&](int y, int first, int last) {
     if (first <= last) runs.push_back({y, first, last + 1});
   };
@@ -416,6 +445,7 @@ std::shared_ptr<const Raster::EllipseRuns> Raster::ellipseRuns(int x1, int y1, i
   if (a > 0 && b > 0 && !isEmpty()) {
     const int top = ClampTo(std::int64_t(std::floor(cy - b)), 0, height_);
     const int bottom = ClampTo(std::int64_t(std::ceil(cy + b)) + 1, 0, height_);
+    runs->interior.reserve(static_cast<std::size_t>(std::max(bottom - top, 0)));
     for (int y = top; y < bottom; ++y) {
       const double v = (y - cy) / b;
       if (v * v >= 1) continue;
