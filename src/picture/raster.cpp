@@ -453,21 +453,18 @@ std::shared_ptr<const Raster::EllipseRuns> Raster::ellipseRuns(int x1, int y1, i
       if (v * v >= 1) continue;
       // Inside when ((x-cx)/a)² + v² < 1: |x - cx| < a·sqrt(1 - v²).
       const double half = a * std::sqrt(1 - v * v);
-      const auto inside = [&](std::int64_t x) {
-        const double u = (double(x) - cx) / a;
+      const auto inside = [&](int x) {
+        const double u = (x - cx) / a;
         return u * u + v * v < 1;
       };
-      // The estimate's left end is settled by the test itself, which grows with |x - cx|. The
-      // test is exact about the centre (x - cx is, and so its negation), so the right end
-      // mirrors the left.
-      std::int64_t left = std::int64_t(std::floor(cx - half));
-      const std::int64_t right = std::int64_t(std::ceil(cx + half));
+      // The estimate's ends are settled by the test itself, which grows with |x - cx|.
+      int left = ClampTo(std::int64_t(std::floor(cx - half)), 0, width_);
+      int right = ClampTo(std::int64_t(std::ceil(cx + half)), -1, width_ - 1);
       while (left <= right && !inside(left))
         ++left;
-      if (left > right) continue;
-      const int first = ClampTo(left, 0, width_);
-      const int last = ClampTo(std::int64_t{x1} + x2 - left, -1, width_ - 1);
-      if (first <= last) runs->interior.push_back({y, first, last + 1});
+      while (right >= left && !inside(right))
+        --right;
+      if (left <= right) runs->interior.push_back({y, left, right + 1});
     }
   }
   runs->exact = a > 0 && b > 0 && strokeConvexPath(ellipsePath(x1, y1, x2, y2), runs->outline);
