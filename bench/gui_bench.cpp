@@ -1,9 +1,9 @@
 // The window's handlers, driven by real pointer events on the offscreen platform: a pencil
-// press, move and release (also with a full undo history), Undo, New and Open (its dialog
-// answered with a saved icon, or a bitmap); every overlay tool's press, rubber-band move and
-// release, the fill of a blank grid and of a checkerboard; Copy, and Paste of a 256 × 256 PNG
-// and of a 32 × 32 one of 1024 colours; and the repaint of the surface and of the overlay that
-// follows them.
+// press, move and release (also with a full undo history, and with the recovery file settled
+// between clicks), Undo, New and Open (its dialog answered with a saved icon, or a bitmap);
+// every overlay tool's press, rubber-band move and release, the fill of a blank grid and of a
+// checkerboard; Copy, and Paste of a 256 × 256 PNG and of a 32 × 32 one of 1024 colours; and the
+// repaint of the surface and of the overlay that follows them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,8 +13,10 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "codecs/icon/icon_writer.h"
@@ -48,10 +50,27 @@ void PencilClicks(benchmark::State& state) {
   }
 }
 
+// Back to back, as fast as the events come: each press and release waits for the recovery file
+// of the one before it to be written, so that the file is never more than one operation behind.
 void BM_PencilPressAndRelease(benchmark::State& state) {
   PencilClicks(state);
 }
 BENCHMARK(BM_PencilPressAndRelease)->Unit(benchmark::kMicrosecond);
+
+// As a person clicks: a pause between two clicks (untimed), in which the recovery file is
+// written off the window's thread.
+void BM_PencilPressAndReleaseSettled(benchmark::State& state) {
+  int cell = 0;
+  for (auto _ : state) {
+    LeftClick(OnSurface(cell % 32, (cell / 32) % 32));
+    ++cell;
+    state.PauseTiming();
+    window->SettledRecoveryFile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PencilPressAndReleaseSettled)->Unit(benchmark::kMicrosecond);
 
 // With all eight undo slots full, as after any eight presses.
 void BM_PencilPressWithFullHistory(benchmark::State& state) {
@@ -293,6 +312,9 @@ BENCHMARK(BM_RepaintSurface)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window's recovery files go to a state folder of the run's own, never into a home.
+  QTemporaryDir stateFolder;
+  qputenv("XDG_STATE_HOME", stateFolder.path().toUtf8());
   QApplication application(argc, argv);
   InstallPointerRouter();
   TIconDraw main;

@@ -65,6 +65,9 @@ void Stroke(int n) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window's recovery files go to a state folder of the run's own, never into a home.
+  QTemporaryDir stateFolder;
+  qputenv("XDG_STATE_HOME", stateFolder.path().toUtf8());
   QApplication application(argc, argv);
   InstallPointerRouter();
   TIconDraw main;

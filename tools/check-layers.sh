@@ -13,7 +13,7 @@ cd "$(dirname "$0")/../src"
 declare -A allowed=(
   [picture]="picture"
   [codecs]="picture codecs"
-  [files]="codecs files"
+  [files]="picture codecs files"
   [pipeline]="picture codecs files pipeline"
   [platform]="picture codecs files platform"
   [window]="picture files pipeline platform window"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -21,6 +22,9 @@ PendingRemoval pending[kMaxPendingRemovals];
 // The thread that registers the files (the one that installed the handler). SignalsHeld blocks
 // the signals in that thread alone; the process's other threads (a toolkit's) may take them.
 pid_t registeringThread = 0;
+
+// Registrations come from the saving thread and from the recovery file's writer.
+std::mutex registrations;
 
 extern "C" void RemoveAndEnd(int signal) {
   // Taken by another thread, the signal is sent on to the registering thread, where it waits
@@ -57,6 +61,7 @@ SignalsHeld::~SignalsHeld() {
 RemovalOnSignal::RemovalOnSignal(int folder, const char* name) {
   const std::size_t length = std::strlen(name);
   if (length > NAME_MAX) return;
+  std::lock_guard lock(registrations);
   for (int i = 0; i < kMaxPendingRemovals; ++i) {
     if (pending[i].armed) continue;
     pending[i].folder = folder;
@@ -68,6 +73,7 @@ RemovalOnSignal::RemovalOnSignal(int folder, const char* name) {
 }
 
 RemovalOnSignal::~RemovalOnSignal() {
+  std::lock_guard lock(registrations);
   if (slot_ >= 0) pending[slot_].armed = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "pipeline/recovery_writer.h"
 #include "platform/controls/toolkit_image.h"
 #include "platform/desktop_integration.h"
 #include "window/app_icon.h"
@@ -136,6 +137,7 @@ TIconDraw::TIconDraw(QWidget* parent)
   setAcceptDrops(true);
   UpdateScrollRange();
   FormCreate();
+  WireRecovery();
   DescribeForAssistiveTechnology();
 }
 
@@ -276,4 +278,5 @@ void TIconDraw::FormCreate() {
   BuildFillRects();
   state_.TransparentColor = clWhite;
   ImTool->SetBitmap(BuDraw->ShownGlyph());
+  StartUnmodified();
 }

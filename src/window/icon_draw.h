@@ -5,12 +5,16 @@
 
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "picture/cell_geometry.h"
 #include "picture/colour.h"
+#include "picture/undo_history.h"
 #include "platform/controls/control.h"
 #include "platform/controls/image.h"
 #include "platform/controls/label.h"
@@ -21,6 +25,10 @@
 #include "window/tools.h"
 
 class QScrollArea;
+class QTimer;
+class RecoveryWriter;
+struct RecoveryRecord;
+struct UnmodifiedDrawing;
 
 // What outlives a handler: it lives as long as the window.
 struct EditorState {
@@ -37,6 +45,7 @@ struct EditorState {
 class TIconDraw : public QWidget {
  public:
   explicit TIconDraw(QWidget* parent = nullptr);
+  ~TIconDraw() override;
 
   const EditorState& State() const { return state_; }
   // Opens the file of that name (on the command line, or dropped) as Open does after its dialog
@@ -46,6 +55,19 @@ class TIconDraw : public QWidget {
   // The scrolled client area that holds the controls.
   QWidget* ClientArea() const { return client_; }
   QScrollArea* Scroller() const { return scroller_; }
+
+  // Whether Save would now write anything other than it wrote last, or than the last Open or the
+  // start gave (src/window/unsaved.cpp).
+  bool IsModified() const;
+  // A session manager's request to end the session: whether it may end, after the close
+  // question when the drawing is modified and the session manager lets the editor ask.
+  bool MayEndSession(bool mayAsk);
+  // At start without a file: offers the drawing a dead run left behind, if there is one
+  // (src/window/recovery.cpp).
+  void OfferRecovery();
+  // Returns once the recovery file is as the last finished operation left the drawing; its path
+  // (empty while the run keeps none).
+  std::string SettledRecoveryFile();
 
   // Controls, in creation order.
   TShape* ShPalet;
@@ -109,6 +131,8 @@ class TIconDraw : public QWidget {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The question before a modified drawing is closed (src/window/unsaved.cpp)
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // Start-up and main window (src/window/icon_draw.cpp)
@@ -159,6 +183,8 @@ class TIconDraw : public QWidget {
   // Undo history (src/window/undo.cpp)
   void PushUndo();
   void BuUndoClick();
+  void RedoStep();
+  void ShowHistory();
   void ShowPreviousThumb();
 
   // Preview, mask and icon composition (src/window/previews.cpp)
@@ -185,7 +211,30 @@ class TIconDraw : public QWidget {
   void OpenPicture(const std::string& path);
   void PutPictureInCells(Raster picture);
 
+  // Unsaved changes and the question before closing (src/window/unsaved.cpp)
+  void StartUnmodified();
+  std::vector<std::uint8_t> SavedBytesNow() const;
+  void MarkUnmodified(std::string origin);
+  bool LetGo() const;
+  bool MayClose();
+  void WireSessionManager();
+
+  // The recovery file of an unsaved drawing (src/window/recovery.cpp)
+  void WireRecovery();
+  void ScheduleRecovery();
+  void KeepForRecovery();
+  // False when the kept icon cannot be read.
+  bool RestoreDrawing(const RecoveryRecord& record);
+
   EditorState state_;
+  UndoHistory history_;
+  // What Save would have written at the start, the last successful Save or Open.
+  std::shared_ptr<const UnmodifiedDrawing> unmodified_;
+  // What Save would have written for the drawing the user let go without saving.
+  std::optional<std::vector<std::uint8_t>> letGo_;
+  bool asking_ = false;  // the close question is open
+  std::unique_ptr<RecoveryWriter> recovery_;
+  QTimer* recoveryTimer_ = nullptr;
   QScrollArea* scroller_ = nullptr;
   QWidget* client_ = nullptr;
 };

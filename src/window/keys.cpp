@@ -1,8 +1,8 @@
-// The standard keys of the four commands, of Copy and Paste, and the key that closes the window.
-// A key runs the same handler as its button, inside the same guard. While a mouse button is held
-// over the window (a drag, a rubber band) no key acts: the modifier keys already steer the rubber
-// band, and a command must never run in the middle of a gesture. While a file dialog or the error
-// box is open, its modality gives the keys to it.
+// The standard keys of the four commands, of Redo, of Copy and Paste, and the key that closes the
+// window. A key runs the same handler as its button, inside the same guard. While a mouse button is
+// held over the window (a drag, a rubber band) no key acts: the modifier keys already steer the
+// rubber band, and a command must never run in the middle of a gesture. While a file dialog or the
+// error box is open, its modality gives the keys to it.
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -21,6 +21,7 @@ void TIconDraw::WireKeys() {
   bind(QKeySequence::keyBindings(QKeySequence::Save), [this] { BuSaveClick(); });
   bind(QKeySequence::keyBindings(QKeySequence::Open), [this] { BuOpenClick(); });
   bind(QKeySequence::keyBindings(QKeySequence::Undo), [this] { BuUndoClick(); });
+  bind(QKeySequence::keyBindings(QKeySequence::Redo), [this] { RedoStep(); });
   bind(QKeySequence::keyBindings(QKeySequence::New), [this] { BuNewClick(); });
   bind(QKeySequence::keyBindings(QKeySequence::Copy), [this] { CopyDrawing(); });
   bind(QKeySequence::keyBindings(QKeySequence::Paste), [this] { PasteDrawing(); });

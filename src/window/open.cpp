@@ -1,7 +1,8 @@
 // The Open command: the dialog, the file read into a fresh scratch picture, and that picture
 // copied into the cells. The file is read completely before the drawing is touched, so a file
 // that cannot be read leaves the drawing, the previews, the scratch images and the undo history
-// as they were.
+// as they were. A successful Open stores the drawing it replaces for Undo, and the opened
+// drawing is the unmodified one.
 #include <QFile>
 
 #include "files/full_path.h"
@@ -10,7 +11,10 @@
 #include "window/icon_draw.h"
 
 void TIconDraw::BuOpenClick() {
-  if (OpenDialog1->Execute(this)) OpenPicture(OpenDialog1->FileName.toStdString());
+  if (OpenDialog1->Execute(this)) {
+    OpenPicture(OpenDialog1->FileName.toStdString());
+    return;
+  }
   UpdatePreview();
   BuildIcon();
 }
@@ -23,15 +27,17 @@ void TIconDraw::OpenNamedFile(const std::string& path) {
   const std::string opened = FullPathOf(path);
   OpenDialog1->FileName = QFile::decodeName(QByteArray::fromStdString(opened));
   OpenPicture(opened);
-  UpdatePreview();
-  BuildIcon();
 }
 
 void TIconDraw::OpenPicture(const std::string& path) {
   const IconSystem system{StandardIconSize(), DisplayColourCount()};
   OpenedPicture opened = ReadPictureForOpen(path, state_.TransparentColor, system);
+  PushUndo();
   if (opened.icon.isValid()) ImLoad->SetIcon(std::move(opened.icon));
   PutPictureInCells(std::move(opened.picture));
+  UpdatePreview();
+  BuildIcon();
+  MarkUnmodified(path);
 }
 
 // A picture read by Open or Paste becomes the scratch picture, and each cell takes the colour of

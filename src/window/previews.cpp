@@ -19,4 +19,5 @@ void TIconDraw::BuildIcon() {
   }
   ImOr->Canvas().draw(0, 0, image.colour);
   ImIcon->SetIcon(Icon(std::move(image)));
+  ScheduleRecovery();
 }

@@ -5,5 +5,7 @@
 void TIconDraw::BuSaveClick() {
   if (!SaveDialog1->Execute(this)) return;
   const Icon* icon = ImIcon->IconPicture();
-  SaveIconFile(icon ? *icon : Icon(), SaveDialog1->FileName.toStdString());
+  const std::string path = SaveDialog1->FileName.toStdString();
+  SaveIconFile(icon ? *icon : Icon(), path);
+  MarkUnmodified(path);
 }

@@ -1,5 +1,6 @@
-// The window's own texts: its title, captions, hints, status line, file filters and the messages
-// of Paste. (The other messages of the error box belong to the layers that throw them.)
+// The window's own texts: its title, captions, hints, status line, file filters, the messages of
+// Paste and its two questions (before closing, and at start for a drawing left unsaved). (The
+// other messages of the error box belong to the layers that throw them.)
 #pragma once
 
 namespace texts {
@@ -49,4 +50,24 @@ constexpr const char* kPictureTooLarge = "Picture is larger than 1024 x 1024 pix
 constexpr const char* kSaveFilter = "Ikonok (*.ico)|*.ico|Minden fájl (*.*)|*.*";
 constexpr const char* kOpenFilter =
     "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*";
+
+// The question before a modified drawing is closed, worded as the desktop's own programs ask.
+// "&" marks the letter that, with Alt, presses the button.
+constexpr const char* kCloseQuestion = "Menti a rajz módosításait bezárás előtt?";
+constexpr const char* kCloseDetail = "Ha nem menti, a módosítások véglegesen elvesznek.";
+constexpr const char* kSaveAnswer = "&Mentés";
+constexpr const char* kDiscardAnswer = "Bezárás mentés &nélkül";
+constexpr const char* kCancelAnswer = "Mégse";
+
+// The question at start when an editor that ended without closing left a drawing unsaved. %1 is
+// when it last changed; the origin line names the file it came from.
+constexpr const char* kRestoreQuestion = "Visszaállítja a mentés nélkül maradt rajzot?";
+constexpr const char* kRestoreChanged =
+    "Egy korábbi futás nem mentett rajza, utoljára %1-kor módosult.";
+constexpr const char* kRestoreOrigin = "Forrása: %1";
+constexpr const char* kRestoreNew = "Új rajz volt, még nem mentették.";
+constexpr const char* kRestoreAnswer = "&Visszaállítás";
+constexpr const char* kDropAnswer = "&Eldobás";
+constexpr const char* kLaterAnswer = "&Később";
+constexpr const char* kChangedFormat = "yyyy. MM. dd. HH:mm";
 }  // namespace texts

@@ -1,26 +1,42 @@
 // The undo history: eight slots, ImUndo1 (newest) … ImUndo8 (oldest), each empty or a copy of the
-// whole surface. The stored states always form an unbroken run from ImUndo1. Copies share their
-// pixels until one of them is drawn on, so a push costs no pixel copying.
+// whole surface, and the redo steps. UndoHistory keeps the states; the slots show them. Copies
+// share their pixels until one of them is drawn on, so a push costs no pixel copying.
 #include "picture/cell_sampling.h"
 #include "window/icon_draw.h"
 
 void TIconDraw::PushUndo() {
-  for (std::size_t k = UndoSlots.size() - 1; k >= 1; --k)
-    UndoSlots[k]->SetPictureOf(*UndoSlots[k - 1]);
-  UndoSlots[0]->SetBitmap(*Image1->Bitmap());
-  ShowPreviousThumb();
+  history_.Push(*Image1->Bitmap());
+  ShowHistory();
 }
 
 // Restores the newest state and moves the older ones up. No slot is ever emptied, so the oldest
 // state ends up in two slots and further Undos show it again.
 void TIconDraw::BuUndoClick() {
-  if (const Raster* newest = UndoSlots[0]->Bitmap()) Image1->Canvas().draw(0, 0, *newest);
-  for (std::size_t k = 0; k + 1 < UndoSlots.size(); ++k) {
-    if (UndoSlots[k + 1]->HasPicture()) UndoSlots[k]->SetPictureOf(*UndoSlots[k + 1]);
-  }
-  ShowPreviousThumb();
+  if (std::optional<Raster> restored = history_.Undo(*Image1->Bitmap()))
+    Image1->Canvas().draw(0, 0, *restored);
+  ShowHistory();
   UpdatePreview();
   BuildIcon();
+}
+
+// Steps forward through what Undo stepped back from; nothing once a new edit has been made.
+void TIconDraw::RedoStep() {
+  std::optional<Raster> restored = history_.Redo();
+  if (!restored) return;
+  Image1->Canvas().draw(0, 0, *restored);
+  ShowHistory();
+  UpdatePreview();
+  BuildIcon();
+}
+
+void TIconDraw::ShowHistory() {
+  const UndoHistory::States& states = history_.states();
+  for (std::size_t k = 0; k < UndoSlots.size(); ++k) {
+    const Raster* shown = UndoSlots[k]->Bitmap();
+    if (!states[k].isEmpty() && !(shown && shown->sharesPixelsWith(states[k])))
+      UndoSlots[k]->SetBitmap(states[k]);
+  }
+  ShowPreviousThumb();
 }
 
 // The state the next Undo would restore, one pixel per cell; black where ImUndo1 has no pixel

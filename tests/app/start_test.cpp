@@ -18,8 +18,10 @@
 
 #include "codecs/bitmap/bitmap_writer.h"
 #include "codecs/icon/icon_writer.h"
+#include "files/recovery_store.h"
 #include "picture/cell_geometry.h"
 #include "picture/colour.h"
+#include "picture/composition.h"
 #include "support/child_process.h"
 #include "support/file_builders.h"
 #include "support/file_call_shim.h"
@@ -48,6 +50,7 @@ child_process::Program Child(const char* program, const std::vector<std::string>
   child.environment = {{"QT_QPA_PLATFORM", platform},
                        {"DISPLAY", display.empty() ? std::nullopt : std::optional(display)},
                        {"WAYLAND_DISPLAY", std::nullopt},
+                       {"XDG_STATE_HOME", folder / "state"},
                        {"ICONDRAW_PROBE_SCREENSHOT", folder / "screenshot.png"}};
   child.workingDirectory = folder.path();
   return child;
@@ -92,6 +95,32 @@ TEST(Start, OpensTheFileNamedOnTheCommandLineWithItsFullPath) {
   for (int cy = 0; cy < 32; ++cy)
     for (int cx = 0; cx < 32; ++cx)
       ASSERT_EQ(CellOnScreen(run.screenshot, cx, cy), picture.pixel(cx, cy)) << cx << "," << cy;
+}
+
+// A file on the command line is opened without the recovery question (the probe would wait on
+// it for ever), and a dead run's drawing stays where it is for a later start.
+TEST(Start, AFileOnTheCommandLineNeverAsksAboutADeadRunsDrawing) {
+  TemporaryFolder folder;
+  Raster picture(32, 32, clWhite);
+  picture.setPixel(2, 2, clBlue);
+  WriteBytes(folder / "picture.bmp", EncodeBitmap24(picture));
+  Raster left(32, 32, clWhite);
+  left.setPixel(9, 9, clRed);
+  const RecoveryRecord record{EncodeIconFile(ComposeIconImage(left, clWhite, IconSize{})), clWhite,
+                              ""};
+  std::string kept;
+  {
+    OwnRecoveryFile dead(folder / "state/icondraw");
+    ASSERT_TRUE(dead.Write(record));
+    kept = dead.path();
+  }
+  const ChildRun run = Start(ICONDRAW_START_PROBE_PATH, {"picture.bmp"}, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.errorBoxes, std::vector<std::string>{});
+  ASSERT_FALSE(run.screenshot.isNull());
+  EXPECT_EQ(CellOnScreen(run.screenshot, 2, 2), clBlue);
+  EXPECT_EQ(CellOnScreen(run.screenshot, 9, 9), clWhite);
+  EXPECT_EQ(ReadBytes(kept), EncodeRecovery(record));
 }
 
 // Qt's own texts are Hungarian from the start, before any dialog: the scroll bars' menus and the

@@ -23,13 +23,15 @@ start_editor() {
     >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   retry test -s "$work/display" || fail "Xvfb did not start"
-  # No state from the user: settings and the dialog's scratch folder live in $work.
+  # No state from the user: settings, recovery files and the dialog's scratch folder live in
+  # $work.
   mkdir -m 700 "$work/runtime"
   DISPLAY=":$(head -n1 "$work/display")"
   # shellcheck source=tests/support/qt_own_dialogs.sh
   source "$(dirname "${BASH_SOURCE[0]}")/../support/qt_own_dialogs.sh"
   export DISPLAY QT_QPA_PLATFORM=xcb HOME="$work" \
-    XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work"
+    XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work" \
+    XDG_STATE_HOME="$work/state"
   "$@" >"$work/app.log" 2>&1 &
   app=$!
   retry xdotool search --name "Ikon-szerkeszt" || fail "the window did not appear"

@@ -10,6 +10,7 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "support/temporary_folder.h"
 #include "window/icon_draw.h"
 
 // The centre of cell (cx, cy) as a position on the surface.
@@ -20,6 +21,8 @@ inline QPoint At(int cx, int cy) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each window keeps its recovery file in a state folder of its own.
+    qputenv("XDG_STATE_HOME", stateFolder.path().c_str());
     SetErrorBoxHook([this](const QString& caption, const QString& text) {
       errorCaptions.push_back(caption);
       errors.push_back(text);
@@ -57,6 +60,7 @@ class WindowTest : public ::testing::Test {
     int filterIndex;
   };
 
+  TemporaryFolder stateFolder;
   std::unique_ptr<TIconDraw> window;
   std::vector<QString> errors;
   std::vector<QString> errorCaptions;

@@ -167,23 +167,28 @@ TEST_F(Open, ThePaintColourPickedOnASwatchSurvivesTheCopyIntoTheCells) {
   EXPECT_EQ(Cell(3, 3), clRed);
 }
 
-TEST_F(Open, StoresNoUndoStateAndUndoRestoresTheLastOneStoredBeforeIt) {
+TEST_F(Open, StoresTheDrawingItReplacesForUndo) {
   TemporaryFolder folder;
   WriteBytes(folder / "picture.bmp", EncodeBitmap24(Gradient(32, 32)));
   PaintCell(*window, 1, 1);
   const Raster withOneCell = *window->Image1->Bitmap();
   PaintCell(*window, 2, 2);  // stores the drawing with one cell
+  const Raster withTwoCells = *window->Image1->Bitmap();
   const Seen beforeOpen(*window);
   nextAnswer = FileDialogAnswer{QString::fromStdString(folder / "picture.bmp"), 2};
   Pointer::Click(window->BuOpen);
   ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
   EXPECT_EQ(Changes(beforeOpen, Seen(*window)),
-            (std::vector<std::string>{"surface", "preview", "mask", "colours", "icon colour",
-                                      "icon mask", "scratch"}));
+            (std::vector<std::string>{"surface", "preview", "mask", "colours", "thumbnail", "undo1",
+                                      "undo2", "icon colour", "icon mask", "scratch", "undo3"}));
+  EXPECT_TRUE(SamePixels(*window->ImUndo1->Bitmap(), withTwoCells));
+  EXPECT_EQ(window->ImUndoTo->Bitmap()->pixel(2, 2), clBlack);  // what the next Undo restores
+  Pointer::Click(window->BuUndo);
+  EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), withTwoCells));
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(1, 1), clBlack);
+  EXPECT_EQ(window->ImPre->Bitmap()->pixel(2, 2), clBlack);
   Pointer::Click(window->BuUndo);
   EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), withOneCell));
-  EXPECT_EQ(window->ImPre->Bitmap()->pixel(1, 1), clBlack);
-  EXPECT_EQ(window->ImPre->Bitmap()->pixel(2, 2), clWhite);
 }
 
 struct FailedOpen {
@@ -270,18 +275,19 @@ std::vector<std::uint8_t> GradientPng() {
   }));
 }
 
-TEST_F(Open, APngChosenThroughEveryFileIsFittedToTheCellsAndStoresNoUndoState) {
+TEST_F(Open, APngChosenThroughEveryFileIsFittedToTheCellsAndTheDrawingBeforeItStored) {
   TemporaryFolder folder;
   const std::string png = folder / "picture.Png";
   WriteBytes(png, GradientPng());
   PaintCell(*window, 9, 9);
-  const Raster thumbnail = *window->ImUndoTo->Bitmap();
+  const Raster beforeOpen = *window->Image1->Bitmap();
   nextAnswer = FileDialogAnswer{QString::fromStdString(png), 3};
   Pointer::Click(window->BuOpen);
   EXPECT_EQ(Texts(errors), std::vector<std::string>{});
   EXPECT_TRUE(SamePixels(*window->ImPre->Bitmap(), Gradient(32, 32)));
   EXPECT_EQ(Cell(9, 9), RGBColour(72, 72, 0x40));
-  EXPECT_TRUE(SamePixels(*window->ImUndoTo->Bitmap(), thumbnail));
+  EXPECT_TRUE(SamePixels(*window->ImUndo1->Bitmap(), beforeOpen));
+  EXPECT_EQ(window->ImUndoTo->Bitmap()->pixel(9, 9), clBlack);
   // The filters stay as they were.
   EXPECT_EQ(window->OpenDialog1->Filter,
             "Ikonok (*.ico)|*.ico|Képek (*.bmp)|*.bmp|Minden fájl (*.*)|*.*");
@@ -501,5 +507,60 @@ TEST_F(Open, ADroppedNameIsItsBytesOnThisComputer) {
     EXPECT_EQ(Cell(9, 9), c.colour);
   }
 }
+
+// Every way of opening stores the drawing it replaces: the thumbnail under "Előző" shows it, Undo
+// brings it back and the drawing is then modified against the opened file.
+struct OpenWay {
+  const char* name;
+  // Opens the file through the window; `answer` is the next file dialog's answer.
+  std::function<void(TIconDraw&, std::optional<FileDialogAnswer>& answer, const std::string&)> open;
+};
+
+void PrintTo(const OpenWay& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OpenUndone : public WindowTest, public ::testing::WithParamInterface<OpenWay> {};
+
+TEST_P(OpenUndone, BringsBackTheDrawingBeforeIt) {
+  TemporaryFolder folder;
+  const std::string bitmap = folder / "picture.bmp";
+  WriteBytes(bitmap, EncodeBitmap24(Gradient(32, 32)));
+  PaintCell(*window, 6, 7);
+  const Raster before = *window->Image1->Bitmap();
+  GetParam().open(*window, nextAnswer, bitmap);
+  ASSERT_EQ(Texts(errors), std::vector<std::string>{});
+  ASSERT_EQ(Cell(5, 7), RGBColour(8 * 5, 8 * 7, 0x40));
+  EXPECT_FALSE(window->IsModified());
+  EXPECT_TRUE(SamePixels(*window->ImUndo1->Bitmap(), before));
+  EXPECT_EQ(window->ImUndoTo->Bitmap()->pixel(6, 7), clBlack);
+  EXPECT_EQ(window->ImUndoTo->Bitmap()->pixel(5, 7), clWhite);
+  Pointer::Click(window->BuUndo);
+  EXPECT_TRUE(SamePixels(*window->Image1->Bitmap(), before));
+  EXPECT_TRUE(window->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OpenUndone,
+    ::testing::Values(OpenWay{"TheButton",
+                              [](TIconDraw& w, auto& answer, const std::string& path) {
+                                answer = FileDialogAnswer{QString::fromStdString(path), 2};
+                                Pointer::Click(w.BuOpen);
+                              }},
+                      OpenWay{"TheKey",
+                              [](TIconDraw& w, auto& answer, const std::string& path) {
+                                answer = FileDialogAnswer{QString::fromStdString(path), 2};
+                                QApplication::setActiveWindow(&w);
+                                QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+                              }},
+                      OpenWay{"ADrop",
+                              [](TIconDraw& w, auto&, const std::string& path) {
+                                EXPECT_TRUE(DragAndDrop(w, {FileUrl(path)}));
+                              }},
+                      OpenWay{"AFileNamedAtStart",
+                              [](TIconDraw& w, auto&, const std::string& path) {
+                                RunGuarded([&] { w.OpenNamedFile(path); });
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

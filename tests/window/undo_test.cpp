@@ -1,4 +1,5 @@
 // The undo history through real clicks: the eight history, Undo and the thumbnail under "Előző".
+#include <QApplication>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -13,7 +14,8 @@ using UndoHistory = WindowTest;
 // One step of a sequence and what must hold after it. States are named by one character the
 // first time they appear (the surface is recorded then) and compared with that record later.
 struct Step {
-  char action;          // 'P' a pencil press and release on `cell`, 'U' Undo, 'N' New
+  char action;          // 'P' a pencil press and release on `cell`, 'U' Undo, 'N' New,
+                        // 'R' Redo (its standard key)
   QPoint cell;          // for 'P'
   char surface;         // the state the surface shows afterwards
   const char* history;  // ImUndo1 … ImUndo8: a state's name, or '-' for an empty slot
@@ -70,6 +72,57 @@ const Sequence kSequences[] = {
       {'P', {2, 2}, '1', "10------"},
       {'U', {}, '1', "00------"},
       {'U', {}, '0', "00------"}}},
+    // Redo steps forward through what Undo stepped back from, the history as it was before that
+    // Undo; an Undo past the oldest state left nothing to step through.
+    {"RedoStepsForwardAsFarAsUndoWentBack",
+     {{'P', {1, 1}, '1', "0-------"},
+      {'P', {2, 2}, '2', "10------"},
+      {'U', {}, '1', "00------"},
+      {'R', {}, '2', "10------"},
+      {'R', {}, '2', "10------"},
+      {'U', {}, '1', "00------"},
+      {'U', {}, '0', "00------"},
+      {'U', {}, '0', "00------"},
+      {'R', {}, '1', "00------"},
+      {'R', {}, '2', "10------"},
+      {'R', {}, '2', "10------"}}},
+    {"RedoThenUndoGoesBackAgain",
+     {{'P', {1, 1}, '1', "0-------"},
+      {'P', {2, 2}, '2', "10------"},
+      {'P', {3, 3}, '3', "210-----"},
+      {'U', {}, '2', "100-----"},
+      {'U', {}, '1', "000-----"},
+      {'R', {}, '2', "100-----"},
+      {'U', {}, '1', "000-----"},
+      {'R', {}, '2', "100-----"},
+      {'R', {}, '3', "210-----"}}},
+    {"APressClearsTheRedoSteps",
+     {{'P', {1, 1}, '1', "0-------"},
+      {'P', {2, 2}, '2', "10------"},
+      {'U', {}, '1', "00------"},
+      {'P', {4, 4}, '4', "100-----"},
+      {'R', {}, '4', "100-----"}}},
+    {"NewClearsTheRedoSteps",
+     {{'P', {1, 1}, '1', "0-------"},
+      {'U', {}, '0', "0-------"},
+      {'N', {}, '0', "00------"},
+      {'R', {}, '0', "00------"}}},
+    {"RedoPastTheEighthSlot",
+     {{'P', {1, 0}, '1', "0-------"}, {'P', {2, 0}, '2', "10------"},
+      {'P', {3, 0}, '3', "210-----"}, {'P', {4, 0}, '4', "3210----"},
+      {'P', {5, 0}, '5', "43210---"}, {'P', {6, 0}, '6', "543210--"},
+      {'P', {7, 0}, '7', "6543210-"}, {'P', {8, 0}, '8', "76543210"},
+      {'P', {9, 0}, '9', "87654321"}, {'P', {10, 0}, 'A', "98765432"},
+      {'U', {}, '9', "87654322"},     {'U', {}, '8', "76543222"},
+      {'U', {}, '7', "65432222"},     {'U', {}, '6', "54322222"},
+      {'U', {}, '5', "43222222"},     {'U', {}, '4', "32222222"},
+      {'U', {}, '3', "22222222"},     {'U', {}, '2', "22222222"},
+      {'U', {}, '2', "22222222"},  // the oldest again: nothing to step forward through
+      {'R', {}, '3', "22222222"},     {'R', {}, '4', "32222222"},
+      {'R', {}, '5', "43222222"},     {'R', {}, '6', "54322222"},
+      {'R', {}, '7', "65432222"},     {'R', {}, '8', "76543222"},
+      {'R', {}, '9', "87654322"},     {'R', {}, 'A', "98765432"},
+      {'R', {}, 'A', "98765432"},     {'U', {}, '9', "87654322"}}},
 };
 
 class UndoSequence : public WindowTest, public ::testing::WithParamInterface<Sequence> {
@@ -118,6 +171,7 @@ class UndoSequence : public WindowTest, public ::testing::WithParamInterface<Seq
 };
 
 TEST_P(UndoSequence, RestoresShiftsAndShows) {
+  QApplication::setActiveWindow(window.get());  // for the keys of Redo
   states.emplace('0', *window->Image1->Bitmap());
   const std::vector<Step>& steps = GetParam().steps;
   for (std::size_t n = 0; n < steps.size(); ++n) {
@@ -133,6 +187,9 @@ TEST_P(UndoSequence, RestoresShiftsAndShows) {
         break;
       case 'N':
         Pointer::Click(window->BuNew);
+        break;
+      case 'R':
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         break;
     }
     ExpectState(step.surface, *window->Image1->Bitmap(), where + " surface");
