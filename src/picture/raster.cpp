@@ -33,9 +33,8 @@ class HighestLine {
     double at(double y) const { return slope * y + offset; }
   };
   explicit HighestLine(std::vector<Line> lines) {
-    std::sort(lines.begin(), lines.end(), [](const Line& l, const Line& m) {
-      return l.slope < m.slope || (l.slope == m.slope && l.offset < m.offset);
-    });
+    SortBySlope(lines);
+    hull_.reserve(lines.size());
     for (const Line& line : lines) {
       if (!hull_.empty() && hull_.back().slope == line.slope) hull_.pop_back();
       // The middle of three lines is never the highest when the outer two cross before it
@@ -60,6 +59,35 @@ class HighestLine {
   }
 
  private:
+  static bool Less(const Line& l, const Line& m) {
+    return l.slope < m.slope || (l.slope == m.slope && l.offset < m.offset);
+  }
+  // True, with the lines rotated into order, when they are in a rotation of it with none equal;
+  // false, leaving them as they are, otherwise.
+  static bool RotateIntoOrder(std::vector<Line>& lines) {
+    std::size_t descents = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      if (Less(lines[i - 1], lines[i])) continue;
+      ++descents;
+      start = i;
+    }
+    if (descents == 0) return true;
+    if (descents > 1 || !Less(lines.back(), lines.front())) return false;
+    std::rotate(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end());
+    return true;
+  }
+  // By slope, then offset. The lines of an ellipse's edges, which run round it, come in a
+  // rotation of that order or of its reverse, none equal: they are only rotated, which gives the
+  // one order the sort would.
+  static void SortBySlope(std::vector<Line>& lines) {
+    if (RotateIntoOrder(lines)) return;
+    std::reverse(lines.begin(), lines.end());
+    if (RotateIntoOrder(lines)) return;
+    std::reverse(lines.begin(), lines.end());  // the sort's order of equal lines follows the given
+    std::sort(lines.begin(), lines.end(), Less);
+  }
+
   std::vector<Line> hull_;
   std::size_t next_ = 0;
 };
@@ -248,7 +276,7 @@ void Raster::strokePath(const std::vector<Point>& points, bool closed) {
 // and per edge, not per row and edge. The shortcut is taken only where the sharp corners reach
 // less than 1/256 pixel beyond the round ones, as with the ellipses' many short edges; where a
 // row's end lies beyond both, the edges near it are stroked one by one for that row.
-bool Raster::strokeConvexPath(const std::vector<Point>& points) {
+bool Raster::strokeConvexPath(const std::vector<Point>& points, std::vector<Run>& runs) const {
   constexpr double kLimit = 1 << 24;  // coordinates and radii beyond this take the slow way
   const double radius = std::max(pen.width, 1) / 2.0;
   const std::size_t n = points.size();
@@ -288,6 +316,8 @@ bool Raster::strokeConvexPath(const std::vector<Point>& points) {
   // nx·x + ny·y < c - radius. A bound from above is kept as the negated bound from below, so that
   // both take the highest. An edge whose normal has no x part bounds the row instead.
   std::vector<HighestLine::Line> outerLeft, outerRight, holeLeft, holeRight;
+  for (auto* lines : {&outerLeft, &outerRight, &holeLeft, &holeRight})
+    lines->reserve(count);
   std::vector<const Edge*> level;
   for (std::size_t i = 0; i < count; ++i) {
     const Edge& e = edges[i];
@@ -335,14 +365,11 @@ bool Raster::strokeConvexPath(const std::vector<Point>& points) {
     }
     return extreme;
   };
-  const Colour colour = PaintableColour(pen.colour);
   const int firstRow = ClampTo(std::int64_t(std::floor(top - radius)), 0, height_);
   const int endRow = ClampTo(std::int64_t(std::ceil(bottom + radius)) + 1, 0, height_);
+  runs.reserve(runs.size() + 2 * static_cast<std::size_t>(std::max(endRow - firstRow, 0)));
   const auto fill = [&](int y, int first, int last) {
-    if (first > last) return;
-    Colour* line = rowToWrite(y);
-    std::fill(line + first, line + last + 1, colour);
-    changed(first, y, last + 1, y + 1);
+    if (first <= last) runs.push_back({y, first, last + 1});
   };
   for (int y = firstRow; y < endRow; ++y) {
     bool inside = true;
@@ -386,15 +413,41 @@ void Raster::rectangle(int x1, int y1, int x2, int y2) {
   strokePath({{l, t}, {r, t}, {r, b}, {l, b}}, true);
 }
 
-void Raster::ellipse(int x1, int y1, int x2, int y2) {
+std::vector<Raster::Point> Raster::ellipsePath(int x1, int y1, int x2, int y2) const {
+  const double cx = (double(x1) + double(x2)) / 2;
+  const double cy = (double(y1) + double(y2)) / 2;
+  const double a = std::abs(double(x2) - double(x1)) / 2;
+  const double b = std::abs(double(y2) - double(y1)) / 2;
+  // n points on the ellipse at equal steps of the angle, the cosine and sine carried from step to
+  // step by a rotation.
+  const int n = EllipseSegments(a, b);
+  const double step = 2 * std::numbers::pi / n;
+  const double cosStep = std::cos(step);
+  const double sinStep = std::sin(step);
+  std::vector<Point> path(n);
+  double cosine = 1;
+  double sine = 0;
+  for (Point& point : path) {
+    point = {cx + a * cosine, cy + b * sine};
+    const double nextCosine = cosine * cosStep - sine * sinStep;
+    sine = sine * cosStep + cosine * sinStep;
+    cosine = nextCosine;
+  }
+  return path;
+}
+
+std::shared_ptr<const Raster::EllipseRuns> Raster::ellipseRuns(int x1, int y1, int x2,
+                                                               int y2) const {
+  auto runs = std::make_shared<EllipseRuns>(
+      EllipseRuns{x1, y1, x2, y2, std::max(pen.width, 1), width_, height_, {}, {}, false});
   const double cx = (double(x1) + double(x2)) / 2;
   const double cy = (double(y1) + double(y2)) / 2;
   const double a = std::abs(double(x2) - double(x1)) / 2;
   const double b = std::abs(double(y2) - double(y1)) / 2;
   if (a > 0 && b > 0 && !isEmpty()) {
-    const Colour colour = PaintableColour(brush.colour);
     const int top = ClampTo(std::int64_t(std::floor(cy - b)), 0, height_);
     const int bottom = ClampTo(std::int64_t(std::ceil(cy + b)) + 1, 0, height_);
+    runs->interior.reserve(static_cast<std::size_t>(std::max(bottom - top, 0)));
     for (int y = top; y < bottom; ++y) {
       const double v = (y - cy) / b;
       if (v * v >= 1) continue;
@@ -411,26 +464,32 @@ void Raster::ellipse(int x1, int y1, int x2, int y2) {
         ++left;
       while (right >= left && !inside(right))
         --right;
-      if (left <= right) fillDiffering(y, left, right + 1, colour);
+      if (left <= right) runs->interior.push_back({y, left, right + 1});
     }
   }
-  // The outline's path: n points on the ellipse at equal steps of the angle, the cosine and sine
-  // carried from step to step by a rotation.
-  const int n = EllipseSegments(a, b);
-  const double step = 2 * std::numbers::pi / n;
-  const double cosStep = std::cos(step);
-  const double sinStep = std::sin(step);
-  std::vector<Point> path(n);
-  double cosine = 1;
-  double sine = 0;
-  for (Point& point : path) {
-    point = {cx + a * cosine, cy + b * sine};
-    const double nextCosine = cosine * cosStep - sine * sinStep;
-    sine = sine * cosStep + cosine * sinStep;
-    cosine = nextCosine;
+  runs->exact = a > 0 && b > 0 && strokeConvexPath(ellipsePath(x1, y1, x2, y2), runs->outline);
+  return runs;
+}
+
+void Raster::ellipse(int x1, int y1, int x2, int y2) {
+  const EllipseRuns* last = lastEllipse_.get();
+  if (!last || last->x1 != x1 || last->y1 != y1 || last->x2 != x2 || last->y2 != y2 ||
+      last->penWidth != std::max(pen.width, 1) || last->width != width_ || last->height != height_)
+    lastEllipse_ = ellipseRuns(x1, y1, x2, y2);
+  const EllipseRuns& runs = *lastEllipse_;
+  const Colour fill = PaintableColour(brush.colour);
+  for (const Run& run : runs.interior)
+    fillDiffering(run.y, run.first, run.end, fill);
+  if (!runs.exact) {
+    strokePath(ellipsePath(x1, y1, x2, y2), true);
+    return;
   }
-  if (a > 0 && b > 0 && strokeConvexPath(path)) return;
-  strokePath(path, true);
+  const Colour colour = PaintableColour(pen.colour);
+  for (const Run& run : runs.outline) {
+    Colour* line = rowToWrite(run.y);
+    std::fill(line + run.first, line + run.end, colour);
+    changed(run.first, run.y, run.end, run.y + 1);
+  }
 }
 
 void Raster::floodFillSurface(int x, int y, Colour colour) {

@@ -119,10 +119,23 @@ class Raster {
   };
   // Strokes the path through `points` with the pen, back to the first point when `closed`.
   void strokePath(const std::vector<Point>& points, bool closed);
+  // Pixels first <= x < end of row y.
+  struct Run {
+    int y, first, end;
+  };
+  // An ellipse's pixels as runs: the interior's, to take the brush, then the outline's, to take
+  // the pen over them; `exact` false when the outline is not among them and must be stroked.
+  struct EllipseRuns {
+    int x1, y1, x2, y2, penWidth, width, height;
+    std::vector<Run> interior, outline;
+    bool exact = false;
+  };
   // The same stroke for a closed convex path of many short edges (an ellipse's), row by row
-  // from the offset edges' lines; false, drawing nothing, where that shortcut is not exact
-  // enough (see raster.cpp).
-  bool strokeConvexPath(const std::vector<Point>& points);
+  // from the offset edges' lines, its runs added to `runs`; false, adding nothing, where that
+  // shortcut is not exact enough (see raster.cpp).
+  bool strokeConvexPath(const std::vector<Point>& points, std::vector<Run>& runs) const;
+  std::shared_ptr<const EllipseRuns> ellipseRuns(int x1, int y1, int x2, int y2) const;
+  std::vector<Point> ellipsePath(int x1, int y1, int x2, int y2) const;
   // Fills left <= x < right of row y, which lie inside, writing only the pixels that differ.
   void fillDiffering(int y, int left, int right, Colour colour);
   // Gives this raster its own pixel store if it shares one.
@@ -145,6 +158,9 @@ class Raster {
   int penX_ = 0;
   int penY_ = 0;
   PixelBounds changes_;
+  // The last ellipse drawn, kept for drawing the same figure again: a rubber band erases the
+  // figure it drew last by drawing it in white.
+  std::shared_ptr<const EllipseRuns> lastEllipse_;
 };
 
 // Same size and the same colour at every pixel (pen and brush do not count).

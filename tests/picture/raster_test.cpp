@@ -242,6 +242,42 @@ TEST(Raster, DrawingAFigureAgainInWhiteErasesItExactly) {
   }
 }
 
+// A raster keeps the last ellipse it drew for drawing it again; the next ellipse, whether the
+// same or nearly so, must come out as on a raster that never drew the first.
+TEST(Raster, AnEllipseAfterAnotherIsDrawnAsOnAFreshRaster) {
+  const struct {
+    const char* change;
+    int x1, y1, x2, y2, pen;  // the second figure; the first is 12,20 - 140,100 with pen 8
+    Colour penColour, brushColour;
+  } cases[] = {
+      {"the same in white", 12, 20, 140, 100, 8, clWhite, clWhite},
+      {"the same in other colours", 12, 20, 140, 100, 8, clRed, clNavy},
+      {"a narrower pen", 12, 20, 140, 100, 3, clSilver, clSilver},
+      {"a 1-pixel pen", 12, 20, 140, 100, 1, clWhite, clWhite},
+      {"the corners swapped", 140, 100, 12, 20, 8, clWhite, clWhite},
+      {"one corner a pixel on", 12, 20, 141, 100, 8, clWhite, clWhite},
+      {"the other corner a pixel up", 12, 19, 140, 100, 8, clWhite, clWhite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    Raster drawn(150, 110);
+    drawn.pen = {clSilver, 8};
+    drawn.brush.colour = clSilver;
+    drawn.ellipse(12, 20, 140, 100);
+    Raster fresh(150, 110);
+    fresh.draw(0, 0, drawn);
+    drawn.takeChanges();
+    fresh.takeChanges();
+    for (Raster* r : {&drawn, &fresh}) {
+      r->pen = {c.penColour, c.pen};
+      r->brush.colour = c.brushColour;
+      r->ellipse(c.x1, c.y1, c.x2, c.y2);
+    }
+    EXPECT_EQ(Picture(drawn), Picture(fresh));
+    EXPECT_EQ(drawn.takeChanges(), fresh.takeChanges());
+  }
+}
+
 TEST(Raster, HostileFiguresStayInsideTheRaster) {
   Raster r(16, 16);
   r.pen.width = INT_MAX;
