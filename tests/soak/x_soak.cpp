@@ -183,7 +183,7 @@ static void RandomEvent(void) {
     if (which < 8)
       Chord(XK_z, 0);
     else if (which < 16)
-      Chord(which < 14 ? XK_z : XK_y, which < 14);  // Redo: Ctrl+Shift+Z or Ctrl+Y
+      Chord(which < 14 ? XK_z : XK_y, which < 14);  // Redo, and Ctrl+Y (a desktop's Redo)
     else
       Chord(which < 18 ? XK_c : which < 19 ? XK_v : XK_n, 0);
   } else {
@@ -297,10 +297,8 @@ static void DrawModel(void) {
   }
   for (int redos = (int)Random((unsigned)(cells - 1 - last) + 1); redos > 0; --redos) {
     ++last;
-    if (Random(2))
-      Chord(XK_z, 1);  // Redo: Ctrl+Shift+Z or Ctrl+Y
-    else
-      Chord(XK_y, 0);
+    // Redo: Ctrl+Shift+Z (Ctrl+Y is a desktop's own Redo key, which a bare X server has not).
+    Chord(XK_z, 1);
     model[painted[last].cy][painted[last].cx] = painted[last].after;
   }
   MoveTo(kGridX + 4, kGridY + kGridSide - 4);
