@@ -2,7 +2,8 @@
 # The editor native on Wayland (Qt's wayland platform, qt6-wayland) under weston's headless
 # backend with its pixman renderer: the app id is the desktop file's id, the window asks for a
 # fixed size (minimum = maximum, so no compositor offers to resize or maximise it) and never
-# for a maximised or full-screen state, and weston's own screenshot shows the spec's window.
+# for a maximised or full-screen state, and weston's own screenshot shows the editor's window
+# (its navy area, the grid, the swatches).
 # Copy and Paste through wl-copy/wl-paste need a seat with a keyboard, which weston 10's
 # headless backend does not offer (wl-copy says "Missing a seat"): wayland_clipboard_test.sh
 # tries them under weston's X11 backend.
