@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Release in build/bench, runs every benchmark and prints one Markdown table: the
+# Builds Release in build/bench-release, runs every benchmark and prints one Markdown table: the
 # benchmarks' CPU times (Google Benchmark, median of 3), our reader against Qt's QImageReader on
 # the same files, and the converter as a process against a C program doing the least a
 # conversion must (bench/floor.c), one file per process (to .ico, to .png and to a PNG enlarged 8
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-500}
-build=build/bench
+build=build/bench-release
 tools/ensure-packages.sh g++ cmake ninja-build qt6-base-dev libpng-dev fonts-dejavu-core \
   libbenchmark-dev libx11-dev libxdamage-dev xvfb eatmydata strace python3 time
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DICONDRAW_TESTS=OFF \
