@@ -52,7 +52,7 @@ int Run(const std::vector<std::string>& args, ConsoleOutput& console) {
     if (console.output(arguments.help ? kUsage : "icondraw-convert " ICONDRAW_VERSION "\n"))
       return 0;
     ErrorLines lines(console);
-    WriteErrorLine(lines, {kStreamWriteError});
+    WriteErrorLine(lines, {.text = kStreamWriteError, .lead = {}, .path = {}});
     return 1;
   }
   if (!arguments.inputs.empty()) return ConvertBatch(arguments, console) ? 0 : 1;

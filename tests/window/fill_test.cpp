@@ -120,7 +120,9 @@ TEST_F(PaintCan, AnyButtonFillsAndTheOverlayAndGridAreLeftAsTheyWere) {
     Fill(At(1, 1), button);
     EXPECT_EQ(CellPicture(Surface()), Placed(0, 0, {"kkk", "kkk", "kkk"})) << button;
     EXPECT_TRUE(OverlayIsWhite()) << button;
-    if (const Raster* overlay = window->ImOvr->Bitmap()) EXPECT_EQ(overlay->brush.colour, clWhite);
+    if (const Raster* overlay = window->ImOvr->Bitmap()) {
+      EXPECT_EQ(overlay->brush.colour, clWhite);
+    }
     for (int i = 0; i < 256; ++i) {  // grid lines through the filled area stay black
       EXPECT_EQ(Surface().pixel(8, i), clBlack);
       EXPECT_EQ(Surface().pixel(i, 16), clBlack);

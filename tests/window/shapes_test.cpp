@@ -201,8 +201,9 @@ TEST_F(Shapes, WhileDraggingTheOverlayHoldsOneSilverFigureAndTheGridShowsElsewhe
     const Raster& overlay = Overlay();
     for (int y = 0; y < 257; ++y)
       for (int x = 0; x < 257; ++x)
-        if (overlay.pixel(x, y) == clSilver)
+        if (overlay.pixel(x, y) == clSilver) {
           ASSERT_TRUE(x >= 16 && x <= 80 && y >= 16 && y <= 56) << tool << " at " << x << "," << y;
+        }
     const bool filled = tool == Tool::Box || tool == Tool::Oval2;
     std::vector<std::pair<QPoint, Colour>> points;
     if (tool == Tool::Line) {

@@ -289,7 +289,9 @@ TEST_P(SessionEnd, AsksAsTheCloseBoxDoesWhereItMay) {
     ModalAnswer answer(c.key, c.key == Qt::Key_N ? Qt::AltModifier : Qt::NoModifier);
     mayEnd = window->MayEndSession(c.mayAsk);
     EXPECT_EQ(answer.seen, c.asked);
-    if (c.asked) EXPECT_EQ(answer.text, QString::fromUtf8(texts::kCloseQuestion));
+    if (c.asked) {
+      EXPECT_EQ(answer.text, QString::fromUtf8(texts::kCloseQuestion));
+    }
   }
   if (c.held) Pointer::Release(window->Image1, At(6, 6));
   EXPECT_EQ(mayEnd, c.mayEnd);
