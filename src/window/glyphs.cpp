@@ -5,51 +5,14 @@
 #include <string_view>
 
 #include "picture/colour.h"
+#include "picture/colour_letters.h"
 
 namespace {
 
-// A picture is rows of characters, one a pixel, read through this legend; '.' is the glyph's
-// transparent colour.
-struct LegendEntry {
-  char symbol;
-  Colour colour;
-};
-constexpr std::array<LegendEntry, 16> kLegend{{
-    {'k', clBlack},
-    {'m', clMaroon},
-    {'g', clGreen},
-    {'o', clOlive},
-    {'n', clNavy},
-    {'p', clPurple},
-    {'t', clTeal},
-    {'s', clSilver},
-    {'d', clGray},
-    {'r', clRed},
-    {'l', clLime},
-    {'y', clYellow},
-    {'b', clBlue},
-    {'f', clFuchsia},
-    {'a', clAqua},
-    {'w', clWhite},
-}};
-
-// The legend names the 16 standard colours, so a picture holds no other.
-constexpr bool LegendIsTheStandardPalette() {
-  for (Colour colour : kStandardPalette) {
-    int entries = 0;
-    for (const LegendEntry& entry : kLegend)
-      entries += entry.colour == colour;
-    if (entries != 1) return false;
-  }
-  return true;
-}
-static_assert(LegendIsTheStandardPalette());
-
+// A picture is rows of characters, one a pixel, read through the colours' letters; '.' is the
+// glyph's transparent colour.
 constexpr Colour LegendColour(char symbol, Colour transparent) {
-  if (symbol == '.') return transparent;
-  for (const LegendEntry& entry : kLegend)
-    if (entry.symbol == symbol) return entry.colour;
-  return NoColour;
+  return symbol == '.' ? transparent : ColourOfLetter(symbol);
 }
 
 template <std::size_t Height>

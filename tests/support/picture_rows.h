@@ -1,52 +1,26 @@
 // A picture written as characters, one a pixel (or a cell), so that an expected picture reads
 // like what it checks. One legend for every test: the 16 standard colours by the letters the
-// button glyphs are drawn with (src/window/glyphs.cpp), '.' for the picture's background colour
+// button glyphs are drawn with (picture/colour_letters.h), '.' for the picture's background colour
 // (as '.' is a glyph's transparent colour), '?' for any colour outside the legend.
 #pragma once
 
-#include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "picture/colour.h"
+#include "picture/colour_letters.h"
 #include "picture/raster.h"
-
-inline constexpr std::array<std::pair<char, Colour>, 16> kPictureLegend{{
-    {'k', clBlack},
-    {'m', clMaroon},
-    {'g', clGreen},
-    {'o', clOlive},
-    {'n', clNavy},
-    {'p', clPurple},
-    {'t', clTeal},
-    {'s', clSilver},
-    {'d', clGray},
-    {'r', clRed},
-    {'l', clLime},
-    {'y', clYellow},
-    {'b', clBlue},
-    {'f', clFuchsia},
-    {'a', clAqua},
-    {'w', clWhite},
-}};
 
 // A picture without a background colour: every colour by its letter, white 'w' included.
 constexpr Colour kNoBackground = NoColour;
 
 inline char PictureChar(Colour colour, Colour background = clWhite) {
-  if (colour == background) return '.';
-  for (const auto& [letter, legendColour] : kPictureLegend)
-    if (legendColour == colour) return letter;
-  return '?';
+  return colour == background ? '.' : LetterOfColour(colour);
 }
 
 // The colour of a legend letter; `background` for '.', NoColour for a character outside it.
 inline Colour LegendColour(char letter, Colour background = clWhite) {
-  if (letter == '.') return background;
-  for (const auto& [legendLetter, colour] : kPictureLegend)
-    if (legendLetter == letter) return colour;
-  return NoColour;
+  return letter == '.' ? background : ColourOfLetter(letter);
 }
 
 inline std::vector<std::string> Picture(const Raster& r, Colour background = clWhite) {
