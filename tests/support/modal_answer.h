@@ -13,6 +13,19 @@
 #include <QTest>
 #include <QTimer>
 
+// The fallback at a modal's deadline: ends every dialog still up and fails the test for each, so
+// that nothing waits on a modal for ever.
+inline void EndDialogsLeftOpen() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog != nullptr && dialog->isVisible()) {
+      ADD_FAILURE() << "a modal " << widget->metaObject()->className()
+                    << " was still open at the deadline";
+      dialog->done(QDialog::Rejected);
+    }
+  }
+}
+
 class ModalAnswer {
  public:
   static constexpr Qt::Key kCloseTheBox = Qt::Key_unknown;
@@ -34,16 +47,7 @@ class ModalAnswer {
       else
         QTest::keyClick(modal, key, modifiers);
     });
-    QObject::connect(&deadline_, &QTimer::timeout, [] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog != nullptr && dialog->isVisible()) {
-          ADD_FAILURE() << "a modal " << widget->metaObject()->className()
-                        << " was still open at the deadline";
-          dialog->done(QDialog::Rejected);
-        }
-      }
-    });
+    QObject::connect(&deadline_, &QTimer::timeout, &EndDialogsLeftOpen);
     poll_.start(5);
     deadline_.setSingleShot(true);
     deadline_.start(20'000);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "codecs/file_error.h"
+#include "support/modal_answer.h"
 #include "support/pointer.h"
 #include "support/temporary_folder.h"
 #include "support/window_fixture.h"
@@ -116,16 +117,7 @@ class ModalCloser {
       whileUp_();
       modal->close();
     });
-    QObject::connect(&deadline_, &QTimer::timeout, [] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog != nullptr && dialog->isVisible()) {
-          ADD_FAILURE() << "a modal " << widget->metaObject()->className()
-                        << " was still open at the deadline";
-          dialog->done(QDialog::Rejected);
-        }
-      }
-    });
+    QObject::connect(&deadline_, &QTimer::timeout, &EndDialogsLeftOpen);
     poll_.start(10);
     deadline_.setSingleShot(true);
     deadline_.start(30'000);
