@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -20,15 +19,6 @@ RecoveryRecord Drawing(Colour cell = clRed, std::string origin = "/home/u/a.ico"
   Raster colour(32, 32, clBlack), mask(32, 32, clBlack);
   colour.setPixel(1, 2, cell);
   return {EncodeIconFile({mask, colour}), clLime, std::move(origin)};
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code missing;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(RecoveryRecord, ReadsBackWhatWasWritten) {
@@ -81,7 +71,7 @@ TEST(RecoveryFiles, ALivingRunsDrawingIsNeverOfferedAndADeadOnesIs) {
     ASSERT_TRUE(own.Write(Drawing()));
     path = own.path();
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(Names(folder).size(), 2u);
+    EXPECT_EQ(NamesInFolder(folder).size(), 2u);
     EXPECT_FALSE(FindAbandonedDrawing(folder));  // its lock is held
     EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
   }
@@ -95,7 +85,7 @@ TEST(RecoveryFiles, ALivingRunsDrawingIsNeverOfferedAndADeadOnesIs) {
   found = FindAbandonedDrawing(folder);
   ASSERT_TRUE(found);
   found->Discard();
-  EXPECT_EQ(Names(folder), std::vector<std::string>{});
+  EXPECT_EQ(NamesInFolder(folder), std::vector<std::string>{});
 }
 
 TEST(RecoveryFiles, TheNewestOfTwoDeadRunsIsOfferedAndTheOtherKept) {
@@ -115,7 +105,7 @@ TEST(RecoveryFiles, TheNewestOfTwoDeadRunsIsOfferedAndTheOtherKept) {
   EXPECT_EQ(found->record().icon, Drawing(clBlue).icon);
   found->Discard();
   EXPECT_TRUE(std::filesystem::exists(older));
-  EXPECT_EQ(Names(state.path()).size(), 2u);
+  EXPECT_EQ(NamesInFolder(state.path()).size(), 2u);
 }
 
 // Each write swaps a complete record into place; the one before becomes the scratch file.
@@ -131,10 +121,11 @@ TEST(RecoveryFiles, EachWriteReplacesTheRecordAndRemoveAllLeavesNothing) {
   ASSERT_TRUE(own.Write(Drawing(clRed, "")));  // a shorter record: nothing of the longer one left
   EXPECT_EQ(ReadBytes(own.path()), EncodeRecovery(Drawing(clRed, "")));
   own.Remove();
-  EXPECT_EQ(Names(state.path()).size(), 2u);  // the lock and the scratch file stay for the run
+  EXPECT_EQ(NamesInFolder(state.path()).size(),
+            2u);  // the lock and the scratch file stay for the run
   ASSERT_TRUE(own.Write(Drawing()));
   own.RemoveAll();
-  EXPECT_EQ(Names(state.path()), std::vector<std::string>{});
+  EXPECT_EQ(NamesInFolder(state.path()), std::vector<std::string>{});
 }
 
 // Damaged, cut, foreign or oversized files of dead runs, and things that are not files, are
@@ -156,7 +147,8 @@ TEST(RecoveryFiles, BadFilesAreIgnoredAndRemoved) {
   std::filesystem::create_symlink(state / "elsewhere.bin", state / "link.recovery");
   WriteBytes(state / "elsewhere.bin", good);
   EXPECT_FALSE(FindAbandonedDrawing(state.path()));
-  EXPECT_EQ(Names(state.path()), (std::vector<std::string>{"elsewhere.bin", "folder.recovery"}));
+  EXPECT_EQ(NamesInFolder(state.path()),
+            (std::vector<std::string>{"elsewhere.bin", "folder.recovery"}));
 }
 
 // A state folder that cannot be used costs the recovery and nothing else: nothing thrown,
@@ -182,7 +174,7 @@ TEST(RecoveryFiles, AnUnusableFolderCostsOnlyTheRecovery) {
     ::chmod(readOnly.c_str(), 0500);
     OwnRecoveryFile own(readOnly);
     EXPECT_FALSE(own.Write(Drawing()));
-    EXPECT_EQ(Names(readOnly), std::vector<std::string>{});
+    EXPECT_EQ(NamesInFolder(readOnly), std::vector<std::string>{});
   }
 }
 

@@ -2,7 +2,6 @@
 // operation while the drawing is modified, removed when it is not, kept or removed at the end as
 // the answer says, and a dead run's drawing offered back with the real question answered by keys.
 #include <QApplication>
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,19 +11,11 @@
 #include "picture/composition.h"
 #include "support/modal_answer.h"
 #include "support/pointer.h"
+#include "support/temporary_folder.h"
 #include "support/window_fixture.h"
 #include "window/texts.h"
 
 namespace {
-
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code missing;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class Recovery : public WindowTest {
  protected:
@@ -119,7 +110,7 @@ TEST_F(Recovery, TheEndRemovesTheFileOnlyWhenTheDrawingWasAnsweredFor) {
 
 TEST_F(Recovery, TheDeadRunsDrawingIsRestoredByReturn) {
   const RecoveryRecord left = LeaveDeadRunsDrawing("/somewhere/house.ico");
-  const std::vector<std::string> before = NamesIn(Folder());
+  const std::vector<std::string> before = NamesInFolder(Folder());
   ASSERT_EQ(before.size(), 2u);  // its lock and its drawing
   const Raster blank = *window->Image1->Bitmap();
   ModalAnswer answer(Qt::Key_Return);
@@ -145,7 +136,7 @@ TEST_F(Recovery, TheDeadRunsDrawingIsRestoredByReturn) {
 
 TEST_F(Recovery, EscapeKeepsTheFileForLaterAndDropRemovesIt) {
   LeaveDeadRunsDrawing();
-  const std::vector<std::string> left = NamesIn(Folder());
+  const std::vector<std::string> left = NamesInFolder(Folder());
   {
     ModalAnswer answer(Qt::Key_Escape);
     window->OfferRecovery();
@@ -154,14 +145,14 @@ TEST_F(Recovery, EscapeKeepsTheFileForLaterAndDropRemovesIt) {
   }
   EXPECT_EQ(Cell(3, 4), clWhite);
   EXPECT_FALSE(window->IsModified());
-  EXPECT_EQ(NamesIn(Folder()), left);
+  EXPECT_EQ(NamesInFolder(Folder()), left);
   {
     ModalAnswer answer(Qt::Key_E, Qt::AltModifier);  // "Eldobás"
     window->OfferRecovery();
     ASSERT_TRUE(answer.seen);
   }
   EXPECT_EQ(Cell(3, 4), clWhite);
-  EXPECT_EQ(NamesIn(Folder()), std::vector<std::string>{});
+  EXPECT_EQ(NamesInFolder(Folder()), std::vector<std::string>{});
   ModalAnswer none(Qt::Key_Escape);
   window->OfferRecovery();
   EXPECT_FALSE(none.seen);
@@ -182,13 +173,13 @@ TEST_F(Recovery, ALivingRunsDrawingIsNotOffered) {
 // close is "later", as Escape is.
 TEST_F(Recovery, TheBoxsOwnCloseKeepsTheFileForLater) {
   LeaveDeadRunsDrawing();
-  const std::vector<std::string> left = NamesIn(Folder());
+  const std::vector<std::string> left = NamesInFolder(Folder());
   ModalAnswer answer(ModalAnswer::kCloseTheBox);
   window->OfferRecovery();
   ASSERT_TRUE(answer.seen);
   EXPECT_EQ(Cell(3, 4), clWhite);
   EXPECT_FALSE(window->IsModified());
-  EXPECT_EQ(NamesIn(Folder()), left);
+  EXPECT_EQ(NamesInFolder(Folder()), left);
 }
 
 // A dead run's file that is not a recovery record exactly is passed over without a box and
@@ -196,7 +187,7 @@ TEST_F(Recovery, TheBoxsOwnCloseKeepsTheFileForLater) {
 TEST_F(Recovery, ADamagedFileIsRemovedWithoutAWord) {
   LeaveDeadRunsDrawing();
   std::string kept;
-  for (const std::string& name : NamesIn(Folder()))
+  for (const std::string& name : NamesInFolder(Folder()))
     if (name.ends_with(".recovery")) kept = Folder() + "/" + name;
   ASSERT_NE(kept, "");
   std::vector<std::uint8_t> damaged = ReadBytes(kept);
@@ -206,7 +197,7 @@ TEST_F(Recovery, ADamagedFileIsRemovedWithoutAWord) {
   window->OfferRecovery();
   EXPECT_FALSE(answer.seen);
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(NamesIn(Folder()), std::vector<std::string>{});
+  EXPECT_EQ(NamesInFolder(Folder()), std::vector<std::string>{});
   EXPECT_EQ(Cell(3, 4), clWhite);
 }
 
