@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <ostream>
 #include <streambuf>
@@ -14,6 +15,7 @@
 #include "platform/controls/pointer_router.h"
 #include "platform/desktop_integration.h"
 #include "platform/qt_translation.h"
+#include "platform/start_waits.h"
 #include "window/icon_draw.h"
 
 namespace {
@@ -52,6 +54,11 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
     return status.value_or(0);
   }
 
+#ifdef __GLIBC__
+  // The editor's few threads share one malloc arena: an arena of a thread's own keeps the pages
+  // it first touched (a quarter of a MiB for the font database read at start, see below).
+  mallopt(M_ARENA_MAX, 1);
+#endif
   IgnoreFileSizeLimitSignal();
   // SIGINT, SIGTERM or SIGHUP during Save removes its temporary file before the editor ends.
   RemoveUnfinishedFilesOnInterrupt();
@@ -63,6 +70,7 @@ int RunEditor(int argc, char** argv, std::function<void(TIconDraw&)> started) {
   JoinDesktop();
   UseQtHungarianTexts();  // also the scroll bars' menus and the error box's button
   InstallPointerRouter();
+  OverlapStartWaits();
   TIconDraw IconDraw;
   IconDraw.show();
   // Once the loop runs, so that an error box stands over the shown window.
