@@ -6,34 +6,28 @@
 
 namespace {
 
-void DrawGridLines(Raster& surface) {
-  surface.brush.colour = clBlack;
-  for (int x = 0; x < kSurfaceSize; x += kCellSize) {
-    surface.moveTo(x, 0);
-    surface.lineTo(x, kSurfaceSize);
+// One row of the blank surface: white, with a black grid line along every cell's top and left
+// edge (x, y = 0, 8, …, 248).
+void WriteBlankRow(int y, Colour* pixels) {
+  if (y % kCellSize == 0) {
+    std::fill_n(pixels, kSurfaceSize, clBlack);
+    return;
   }
-  for (int y = 0; y < kSurfaceSize; y += kCellSize) {
-    surface.moveTo(0, y);
-    surface.lineTo(kSurfaceSize, y);
-  }
-}
-
-// The white surface with its grid, drawn once.
-const Raster& BlankSurface() {
-  static const Raster blank = [] {
-    Raster surface(kSurfaceSize, kSurfaceSize, clWhite);
-    DrawGridLines(surface);
-    return surface;
-  }();
-  return blank;
+  std::fill_n(pixels, kSurfaceSize, clWhite);
+  for (int x = 0; x < kSurfaceSize; x += kCellSize)
+    pixels[x] = clBlack;
 }
 
 }  // namespace
 
-// The new surface is the blank one, sharing its pixels until the first stroke: the same
-// pixels, pen and brush as the grid drawn on a new white canvas, without drawing it again.
+// The blank surface is written row by row rather than kept: a kept copy would hold a second
+// surface's memory for the program's life.
 void TIconDraw::DrawGrid() {
-  Image1->SetBitmap(BlankSurface());
+  Raster surface(kSurfaceSize, kSurfaceSize);
+  for (int y = 0; y < kSurfaceSize; ++y)
+    WriteBlankRow(y, surface.mutableRow(y));
+  surface.brush.colour = clBlack;  // as the grid's lines leave it
+  Image1->SetBitmap(std::move(surface));
 }
 
 void TIconDraw::BuildCellRects() {
@@ -82,26 +76,23 @@ void TIconDraw::ClearDrawing() {
   scratch.brush.colour = state_.TransparentColor;
   scratch.fillRect(0, 0, kCellsPerSide, kCellsPerSide);
   WipeOverlay();
-  // White with the grid, copied from a blank surface: only the cells that held a drawing change
-  // and are repainted.
-  Raster& surface = Image1->Canvas();
-  surface.draw(0, 0, BlankSurface());
-  surface.brush.colour = SaLMB->BrushColour();
+  // White with the grid: only the cells that held a drawing change and are repainted.
+  ShowInCells(Raster(kCellsPerSide, kCellsPerSide, clWhite));
+  Image1->Canvas().brush.colour = SaLMB->BrushColour();
   UpdatePreview();
   BuildIcon();
 }
 
-// The surface becomes the blank grid with each cell's interior in the colour of `picture`'s pixel
+// The surface becomes the blank surface with each cell's interior in the colour of `picture`'s pixel
 // at the cell's position. Row by row, the row wanted is made aside and copied over the surface's,
 // so that only the pixels that differ are written, each once.
 void TIconDraw::ShowInCells(const Raster& picture) {
-  const Raster& blank = BlankSurface();
   Raster& surface = Image1->Canvas();
-  Raster line(blank.width(), 1);
+  Raster line(kSurfaceSize, 1);
   int cy = 0;
-  for (int y = 0; y < blank.height(); ++y) {
+  for (int y = 0; y < kSurfaceSize; ++y) {
     Colour* pixels = line.mutableRow(0);
-    std::copy_n(blank.row(y), blank.width(), pixels);
+    WriteBlankRow(y, pixels);
     while (cy < kCellsPerSide && state_.CellRects[CellIndex(0, cy)].Bottom <= y)
       ++cy;
     if (cy < kCellsPerSide && state_.CellRects[CellIndex(0, cy)].Top <= y) {
