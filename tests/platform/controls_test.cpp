@@ -392,6 +392,45 @@ TEST(Label, ItsSizeFollowsItsCaptionAndItsFont) {
   EXPECT_EQ(label->width(), longWidth);
 }
 
+// The separate runs of ink along row y of a label's face (white behind black text).
+int InkRunsInRow(const QImage& face, int y) {
+  int runs = 0;
+  bool inInk = false;
+  for (int x = 0; x < face.width(); ++x) {
+    const bool ink = qGray(face.pixel(x, y)) < 224;  // any visible ink, antialiased or not
+    if (ink && !inInk) ++runs;
+    inInk = ink;
+  }
+  return runs;
+}
+
+// A caption wider than its fixed box is narrowed to fit whole: every bar of it still shows,
+// within the box, where a cut-off text would lose the last ones.
+TEST(Label, ACaptionWiderThanItsBoxIsNarrowedNotCutOff) {
+  QWidget window;
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::WindowText, Qt::black);
+  window.setPalette(palette);
+  auto* natural = new TLabel(&window);
+  natural->SetCaption("| | | | | | | |");
+  const int naturalWidth = natural->width();
+  auto* narrow = new TLabel(&window);
+  narrow->AutoSize = false;
+  narrow->SetCaption(natural->Caption());
+  narrow->resize(naturalWidth * 7 / 10, natural->height());
+  const QImage naturalFace = natural->grab().toImage();
+  const QImage narrowFace = narrow->grab().toImage();
+  const int middle = natural->height() / 2;
+  ASSERT_EQ(InkRunsInRow(naturalFace, middle), 8);
+  EXPECT_EQ(InkRunsInRow(narrowFace, middle), 8);
+  // Narrowed, not shifted: its first bar stands where the natural text's does.
+  int firstInk = 0;
+  while (firstInk < narrowFace.width() && qGray(narrowFace.pixel(firstInk, middle)) >= 224)
+    ++firstInk;
+  EXPECT_LE(firstInk, 2);
+}
+
 TEST(Image, DrawingWithoutAPictureGivesAWhiteRasterOfTheControlsSize) {
   QWidget window;
   auto* image = new TImage(&window);

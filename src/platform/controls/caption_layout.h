@@ -23,8 +23,8 @@ class CaptionLayout {
   void LayOut(const QFont& font);
 
   QString text_;
-  // The advance and the layout are kept apart: a condensed text is measured in the plain font
-  // and drawn in the condensed one.
+  // The advance is QFontMetrics' (the layout's natural width can be a pixel wider where the last
+  // glyph reaches past its advance), measured apart from the layout.
   bool measured_ = false;
   QFont widthFont_;
   int width_ = 0;

@@ -2,20 +2,29 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QtMath>
+#include <algorithm>
 
 namespace {
 
 // The layout gives fixed-size texts the width they take in the narrow font they were laid out
-// for; where this system's font is wider, the text is condensed to fit rather than cut off.
+// for; where this system's font is wider, the text is narrowed to fit rather than cut off. It is
+// the same face drawn scaled across (to half its width at most), so that narrowing a text loads
+// no other face.
 void DrawFittedText(QPainter& painter, const QRect& box, Qt::Alignment alignment,
                     CaptionLayout& text) {
-  QFont font = painter.font();
-  const int natural = text.Width(font);
-  if (natural > box.width() && natural > 0) {
-    font.setStretch(std::max(50, box.width() * 100 / natural));
-    painter.setFont(font);
+  const int natural = text.Width(painter.font());
+  if (natural <= box.width()) {
+    text.Draw(painter, box, alignment | Qt::AlignTop);
+    return;
   }
-  text.Draw(painter, box, alignment | Qt::AlignTop);
+  const qreal squeeze = std::max(0.5, qreal(box.width()) / natural);
+  painter.save();
+  painter.translate(box.left(), 0);
+  painter.scale(squeeze, 1);
+  text.Draw(painter, QRect(0, box.top(), qCeil(box.width() / squeeze), box.height()),
+            alignment | Qt::AlignTop);
+  painter.restore();
 }
 
 }  // namespace
