@@ -1,9 +1,9 @@
 #include "app/start.h"
 
+#include <malloc.h>
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
-#include <malloc.h>
 #include <cstdio>
 #include <ostream>
 #include <streambuf>

@@ -83,9 +83,9 @@ void TIconDraw::ClearDrawing() {
   BuildIcon();
 }
 
-// The surface becomes the blank surface with each cell's interior in the colour of `picture`'s pixel
-// at the cell's position. Row by row, the row wanted is made aside and copied over the surface's,
-// so that only the pixels that differ are written, each once.
+// The surface becomes the blank surface with each cell's interior in the colour of `picture`'s
+// pixel at the cell's position. Row by row, the row wanted is made aside and copied over the
+// surface's, so that only the pixels that differ are written, each once.
 void TIconDraw::ShowInCells(const Raster& picture) {
   Raster& surface = Image1->Canvas();
   Raster line(kSurfaceSize, 1);
