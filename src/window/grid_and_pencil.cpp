@@ -6,26 +6,27 @@
 
 namespace {
 
-// One row of the blank surface: white, with a black grid line along every cell's top and left
-// edge (x, y = 0, 8, …, 248).
-void WriteBlankRow(int y, Colour* pixels) {
-  if (y % kCellSize == 0) {
-    std::fill_n(pixels, kSurfaceSize, clBlack);
-    return;
-  }
-  std::fill_n(pixels, kSurfaceSize, clWhite);
-  for (int x = 0; x < kSurfaceSize; x += kCellSize)
-    pixels[x] = clBlack;
+// The blank surface's two kinds of row, each kept once: a grid line's row, all black, and a row
+// through the cells, white with black on the vertical grid lines (x = 0, 8, …, 248).
+const Raster& BlankRow(int y) {
+  static const Raster gridLine(kSurfaceSize, 1, clBlack);
+  static const Raster throughCells = [] {
+    Raster row(kSurfaceSize, 1, clWhite);
+    for (int x = 0; x < kSurfaceSize; x += kCellSize)
+      row.setPixel(x, 0, clBlack);
+    return row;
+  }();
+  return y % kCellSize == 0 ? gridLine : throughCells;
 }
 
 }  // namespace
 
-// The blank surface is written row by row rather than kept: a kept copy would hold a second
+// The blank surface is made of its rows rather than kept whole: a kept copy would hold a second
 // surface's memory for the program's life.
 void TIconDraw::DrawGrid() {
   Raster surface(kSurfaceSize, kSurfaceSize);
   for (int y = 0; y < kSurfaceSize; ++y)
-    WriteBlankRow(y, surface.mutableRow(y));
+    surface.draw(0, y, BlankRow(y));
   surface.brush.colour = clBlack;  // as the grid's lines leave it
   Image1->SetBitmap(std::move(surface));
 }
@@ -77,8 +78,10 @@ void TIconDraw::ClearDrawing() {
   scratch.fillRect(0, 0, kCellsPerSide, kCellsPerSide);
   WipeOverlay();
   // White with the grid: only the cells that held a drawing change and are repainted.
-  ShowInCells(Raster(kCellsPerSide, kCellsPerSide, clWhite));
-  Image1->Canvas().brush.colour = SaLMB->BrushColour();
+  Raster& surface = Image1->Canvas();
+  for (int y = 0; y < kSurfaceSize; ++y)
+    surface.draw(0, y, BlankRow(y));
+  surface.brush.colour = SaLMB->BrushColour();
   UpdatePreview();
   BuildIcon();
 }
@@ -92,7 +95,7 @@ void TIconDraw::ShowInCells(const Raster& picture) {
   int cy = 0;
   for (int y = 0; y < kSurfaceSize; ++y) {
     Colour* pixels = line.mutableRow(0);
-    WriteBlankRow(y, pixels);
+    std::copy_n(BlankRow(y).row(0), kSurfaceSize, pixels);
     while (cy < kCellsPerSide && state_.CellRects[CellIndex(0, cy)].Bottom <= y)
       ++cy;
     if (cy < kCellsPerSide && state_.CellRects[CellIndex(0, cy)].Top <= y) {
