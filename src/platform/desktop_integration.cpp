@@ -2,32 +2,65 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/accessibility/accessible_control.h"
 
 namespace {
 
+constexpr Qt::WindowStates kEnlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 class FixedSizeKeeper : public QObject {
  public:
-  explicit FixedSizeKeeper(QWidget* window) : QObject(window), window_(window) {}
+  explicit FixedSizeKeeper(QWidget* window)
+      : QObject(window),
+        window_(window),
+        wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    Watch();
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::WindowStateChange &&
-        (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    if (watched != window_) return false;
+    if (wayland_ && event->type() == QEvent::WinIdChange) Watch();
+    if (!wayland_ && event->type() == QEvent::WindowStateChange &&
+        (window_->windowState() & kEnlarged)) {
       // After the change has been delivered, so that the platform window takes the undo too.
       QTimer::singleShot(0, window_, [window = window_] {
-        window->setWindowState(window->windowState() &
-                               ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        window->setWindowState(window->windowState() & ~kEnlarged);
       });
     }
     return false;
   }
 
  private:
+  // On Wayland the request is already on its way when the state changes, and it cannot be
+  // withdrawn: once the compositor's maximised configure is acknowledged, every commit must
+  // have the compositor's size, and asking to unmaximise before that commit leaves the
+  // compositor with nothing to answer. So the window's surface is given up at once, before it
+  // can be configured or drawn again, and the window comes back on a new one in its normal
+  // state.
+  void Watch() {
+    QWindow* handle = window_->windowHandle();
+    if (!wayland_ || !handle || handle == watched_) return;
+    watched_ = handle;
+    connect(handle, &QWindow::windowStateChanged, this, [this, handle](Qt::WindowState state) {
+      if (!(state & kEnlarged)) return;
+      const bool shown = window_->isVisible();
+      if (shown) window_->hide();
+      // Qt's title bar asks the QWindow alone, which the widget does not hear of.
+      window_->setWindowState(window_->windowState() & ~kEnlarged);
+      handle->setWindowStates(handle->windowStates() & ~kEnlarged);
+      if (shown) window_->show();
+    });
+  }
+
   QWidget* window_;
+  const bool wayland_;
+  QPointer<QWindow> watched_;
 };
 
 }  // namespace

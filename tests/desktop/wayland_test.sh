@@ -8,7 +8,9 @@
 # headless backend does not offer (wl-copy says "Missing a seat"): wayland_clipboard_test.sh
 # tries them under weston's X11 backend.
 # The window tests' requests to maximise and to take the full screen run there too, one a
-# process: the window comes back to its size once the compositor has answered.
+# process, the widget's and the one Qt's own title bar makes of the window's QWindow: the window
+# stays at its size and shown, and the compositor never has it maximised (weston ends a client
+# whose frame after a maximised configure is not of the maximised size).
 # Usage: wayland_test.sh EDITOR GUI-TESTS [FAILURE-SCREENSHOT]
 set -euo pipefail
 editor=$1
@@ -81,7 +83,7 @@ done
 [ -n "$shown" ] || fail "the screenshot does not show the window: $(cat "$work/check.log")"
 kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -20 "$work/editor.log")"
 
-for test in DesktopTest.{Maximise,FullScreen}LeavesTheWindowAtItsSize; do
+for test in DesktopTest.{Maximise,FullScreen,MaximiseFromTheTitleBar}LeavesTheWindowAtItsSize; do
   QT_QPA_PLATFORM=wayland timeout 60 "$gui_tests" --gtest_filter="$test" >"$work/$test.log" 2>&1 ||
     fail "$test on Wayland: $(grep -v 'does not support' "$work/$test.log" | tail -20)"
 done

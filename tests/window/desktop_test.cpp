@@ -5,7 +5,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QGuiApplication>
 #include <QTest>
+#include <QWindow>
 
 #include "platform/accessibility/accessible_control.h"
 #include "support/pointer.h"
@@ -98,16 +100,23 @@ TEST_F(DesktopTest, PressWaitsForNoHeldButton) {
 // The window asked to take the whole screen comes back to its own size. Also run on Wayland by
 // tests/desktop/wayland_test.sh, one request a process, where the compositor answers each
 // request: the window is left time to settle before the checks.
-void ExpectSizeKeptAfterAsking(QWidget* window, Qt::WindowState asked) {
-  window->setWindowState(asked);
+void ExpectSizeKeptAfterAsking(QWidget* window, Qt::WindowState asked, QWindow* asker = nullptr) {
+  if (asker)
+    asker->setWindowStates(asked);
+  else
+    window->setWindowState(asked);
   const auto enlarged = [&] {
-    return (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    const Qt::WindowStates enlargements = Qt::WindowMaximized | Qt::WindowFullScreen;
+    return (window->windowState() & enlargements) ||
+           (window->windowHandle()->windowStates() & enlargements);
   };
   for (int i = 0; i < 100 && enlarged(); ++i)
     QTest::qWait(10);
   QTest::qWait(300);
   EXPECT_FALSE(enlarged()) << asked;
   EXPECT_EQ(window->size(), QSize(403, 370)) << asked;
+  EXPECT_TRUE(window->isVisible()) << asked;
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window->windowHandle())) << asked;
 }
 
 TEST_F(DesktopTest, MaximiseLeavesTheWindowAtItsSize) {
@@ -116,6 +125,14 @@ TEST_F(DesktopTest, MaximiseLeavesTheWindowAtItsSize) {
 
 TEST_F(DesktopTest, FullScreenLeavesTheWindowAtItsSize) {
   ExpectSizeKeptAfterAsking(window.get(), Qt::WindowFullScreen);
+}
+
+// Qt's own title bar on Wayland asks the window's QWindow, not the widget, to maximise. On X11
+// the title bar is the window manager's, which sets the state itself and tells the window.
+TEST_F(DesktopTest, MaximiseFromTheTitleBarLeavesTheWindowAtItsSize) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    GTEST_SKIP() << "no title bar of Qt's own on X11";
+  ExpectSizeKeptAfterAsking(window.get(), Qt::WindowMaximized, window->windowHandle());
 }
 
 }  // namespace
