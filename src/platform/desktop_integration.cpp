@@ -38,11 +38,11 @@ class FixedSizeKeeper : public QObject {
 
  private:
   // On Wayland the request is already on its way when the state changes, and it cannot be
-  // withdrawn: once the compositor's maximised configure is acknowledged, every commit must
-  // have the compositor's size, and asking to unmaximise before that commit leaves the
-  // compositor with nothing to answer. So the window's surface is given up at once, before it
-  // can be configured or drawn again, and the window comes back on a new one in its normal
-  // state.
+  // withdrawn. Once Qt has acknowledged the compositor's maximised configure, every frame must
+  // have the compositor's size (weston ends the client otherwise), Qt keeps the fixed size, and
+  // a request to unmaximise made before the next frame may get no answer at all. So the
+  // window's surface is given up at once, before it can be configured or drawn again, and the
+  // window comes back on a new one in its normal state.
   void Watch() {
     QWindow* handle = window_->windowHandle();
     if (!wayland_ || !handle || handle == watched_) return;

@@ -13,5 +13,6 @@ void JoinDesktop();
 
 // Keeps a window of fixed size (minimum = maximum) from being maximised or made full-screen: a
 // window manager or a client-side decoration that asks for it (Qt's own on Wayland shows a
-// maximise button whatever the window's size limits) gets the normal state back at once.
+// maximise button whatever the window's size limits) gets the normal state back at once. On
+// Wayland the window is shown again on a new surface, which the compositor never maximised.
 void KeepFixedSize(QWidget* window);
