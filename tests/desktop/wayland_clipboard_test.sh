@@ -64,10 +64,12 @@ cell_colour() {
 convert -size 32x32 xc:red -fill blue -draw "rectangle 16,0 31,31" "$work/offered.png"
 before=$(focus_changes)
 wl-copy --type image/png <"$work/offered.png" || fail "wl-copy could not offer the picture"
-retry test "$(focus_changes)" -gt "$before" || true
+# Quoted for eval, so that each try reads the log or the screen afresh: an unquoted $(...)
+# would be read once, before the first try.
+retry eval '[ "$(focus_changes)" -gt "$before" ]' || true
 retry focused || fail "the keyboard did not come back to the editor"
 xdotool key ctrl+v
-retry test "$(cell_colour 0 0)" = ff0000 ||
+retry eval '[ "$(cell_colour 0 0)" = ff0000 ]' ||
   fail "Paste: the first cell is $(cell_colour 0 0 || true), not red"
 [ "$(cell_colour 31 31)" = 0000ff ] || fail "Paste: the last cell is $(cell_colour 31 31), not blue"
 
