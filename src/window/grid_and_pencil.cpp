@@ -27,7 +27,7 @@ void TIconDraw::DrawGrid() {
   Raster surface(kSurfaceSize, kSurfaceSize);
   for (int y = 0; y < kSurfaceSize; ++y)
     surface.draw(0, y, BlankRow(y));
-  surface.brush.colour = clBlack;  // as the grid's lines leave it
+  surface.brush.colour = clBlack;  // the paint colour at start
   Image1->SetBitmap(std::move(surface));
 }
 
