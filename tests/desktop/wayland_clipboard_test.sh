@@ -62,12 +62,16 @@ cell_colour() {
 
 # Left half red, right half blue.
 convert -size 32x32 xc:red -fill blue -draw "rectangle 16,0 31,31" "$work/offered.png"
+# What retry waits for is a function, so that each try reads the log or the screen afresh (a
+# $(...) among retry's arguments would be read once, before the first try).
 before=$(focus_changes)
+keyboard_taken() { [ "$(focus_changes)" -gt "$before" ]; }
+pasted() { [ "$(cell_colour 0 0)" = ff0000 ]; }
 wl-copy --type image/png <"$work/offered.png" || fail "wl-copy could not offer the picture"
-retry test "$(focus_changes)" -gt "$before" || true
+retry keyboard_taken || true
 retry focused || fail "the keyboard did not come back to the editor"
 xdotool key ctrl+v
-retry test "$(cell_colour 0 0)" = ff0000 ||
+retry pasted ||
   fail "Paste: the first cell is $(cell_colour 0 0 || true), not red"
 [ "$(cell_colour 31 31)" = 0000ff ] || fail "Paste: the last cell is $(cell_colour 31 31), not blue"
 

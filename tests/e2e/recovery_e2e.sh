@@ -113,6 +113,10 @@ cells_of() {
     -define sample:offset=56.25 -sample 32x32 -alpha off "$1"
 }
 same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+# Whether the current window's grid shows the cells in FILE, read back into SHOWN-FILE. After a
+# recovery question is answered, the drawing it brings back is painted a moment later: callers
+# retry this.
+shows_cells() { cells_of "$2" && same_image "$1" "$2"; }
 # Waits for the editor to end; fails when it does not end within 10 seconds.
 wait_for_end() {
   retry eval '! kill -0 "$1"' || fail "the editor did not end"
@@ -177,8 +181,8 @@ wait "$app" 2>/dev/null || true
 start_another
 box=$(wait_for_question "the recovery question")
 answer "$box" Return
-cells_of "$work/restored.png"
-same_image "$work/killed.png" "$work/restored.png" || fail "the restored cells differ from the killed editor's"
+retry shows_cells "$work/killed.png" "$work/restored.png" ||
+  fail "the restored cells differ from the killed editor's"
 wait_for_recovery_files 1  # the dead run's file taken over by this run's own
 restored=$app
 
@@ -204,8 +208,8 @@ wait "$first" 2>/dev/null || true
 start_another
 box=$(wait_for_question "the recovery question of the killed editor")
 answer "$box" Return
-cells_of "$work/first-restored.png"
-same_image "$work/first.png" "$work/first-restored.png" || fail "the offered drawing is not the killed editor's"
+retry shows_cells "$work/first.png" "$work/first-restored.png" ||
+  fail "the offered drawing is not the killed editor's"
 start_another
 sleep 1
 question_box && fail "a start offered a drawing again"
