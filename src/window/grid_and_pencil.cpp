@@ -19,14 +19,19 @@ const Raster& BlankRow(int y) {
   return y % kCellSize == 0 ? gridLine : throughCells;
 }
 
+// Makes `surface` the blank surface, writing only the pixels that differ from it.
+void MakeBlank(Raster& surface) {
+  for (int y = 0; y < kSurfaceSize; ++y)
+    surface.draw(0, y, BlankRow(y));
+}
+
 }  // namespace
 
 // The blank surface is made of its rows rather than kept whole: a kept copy would hold a second
 // surface's memory for the program's life.
 void TIconDraw::DrawGrid() {
   Raster surface(kSurfaceSize, kSurfaceSize);
-  for (int y = 0; y < kSurfaceSize; ++y)
-    surface.draw(0, y, BlankRow(y));
+  MakeBlank(surface);
   surface.brush.colour = clBlack;  // the paint colour at start
   Image1->SetBitmap(std::move(surface));
 }
@@ -79,8 +84,7 @@ void TIconDraw::ClearDrawing() {
   WipeOverlay();
   // White with the grid: only the cells that held a drawing change and are repainted.
   Raster& surface = Image1->Canvas();
-  for (int y = 0; y < kSurfaceSize; ++y)
-    surface.draw(0, y, BlankRow(y));
+  MakeBlank(surface);
   surface.brush.colour = SaLMB->BrushColour();
   UpdatePreview();
   BuildIcon();

@@ -117,6 +117,16 @@ same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 # recovery question is answered, the drawing it brings back is painted a moment later: callers
 # retry this.
 shows_cells() { cells_of "$2" && same_image "$1" "$2"; }
+# Kills editor PID with kill -9, starts another, answers its QUESTION with Return and waits for
+# the grid to show the cells in EXPECTED-FILE; fails with MESSAGE when it does not.
+recover_after_kill() {  # PID QUESTION EXPECTED-FILE MESSAGE
+  kill -9 "$1"
+  wait "$1" 2>/dev/null || true
+  start_another
+  box=$(wait_for_question "$2")
+  answer "$box" Return
+  retry shows_cells "$3" "$work/restored.png" || fail "$4"
+}
 # Waits for the editor to end; fails when it does not end within 10 seconds.
 wait_for_end() {
   retry eval '! kill -0 "$1"' || fail "the editor did not end"
@@ -176,13 +186,8 @@ pick maroon
 stroke maroon "20 5" "20 6"
 wait_for_recovery_files 1
 cells_of "$work/killed.png"
-kill -9 "$app"
-wait "$app" 2>/dev/null || true
-start_another
-box=$(wait_for_question "the recovery question")
-answer "$box" Return
-retry shows_cells "$work/killed.png" "$work/restored.png" ||
-  fail "the restored cells differ from the killed editor's"
+recover_after_kill "$app" "the recovery question" "$work/killed.png" \
+  "the restored cells differ from the killed editor's"
 wait_for_recovery_files 1  # the dead run's file taken over by this run's own
 restored=$app
 
@@ -203,13 +208,8 @@ question_box && fail "a start offered a living editor's drawing"
 third=$app
 "$wm_close" "$window"  # unmodified: closes at once
 wait_for_end "$third"
-kill -9 "$first"
-wait "$first" 2>/dev/null || true
-start_another
-box=$(wait_for_question "the recovery question of the killed editor")
-answer "$box" Return
-retry shows_cells "$work/first.png" "$work/first-restored.png" ||
-  fail "the offered drawing is not the killed editor's"
+recover_after_kill "$first" "the recovery question of the killed editor" "$work/first.png" \
+  "the offered drawing is not the killed editor's"
 start_another
 sleep 1
 question_box && fail "a start offered a drawing again"
